@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Gorak's two entry points on a Debian 12 machine:
+#   ./build.sh demo   builds the plug-in and renders a demo phrase through Gorak.so to demo.wav
+#   ./build.sh test   builds everything (Linux, Windows cross build, sanitizer builds) and runs all tests
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode="${1:-}"
+case "$mode" in
+  demo | test) ;;
+  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+esac
+
+build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev)
+test_packages=(libgtest-dev libbenchmark-dev libxtst-dev g++-mingw-w64-x86-64 wine wine64
+               fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core)
+packages=("${build_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    echo "Gorak needs these Debian packages; install them with:" >&2
+    echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+jobs="$(nproc)"
+
+if [ "$mode" = demo ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_TESTS=OFF
+  cmake --build build/release -j "$jobs"
+  build/release/out/gorak-host render build/release/out/Gorak.so \
+    --midi tools/demo/demo.mid --out demo.wav
+  echo "Rendered demo.wav through build/release/out/Gorak.so"
+  exit 0
+fi
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_WINDOWS=ON
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=address,undefined
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"

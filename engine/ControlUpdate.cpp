@@ -1,0 +1,7 @@
+#include "plugin/SynthCore.h"
+
+namespace gorak {
+
+void SynthCore::controlUpdate() {}
+
+}  // namespace gorak

@@ -1,0 +1,45 @@
+#pragma once
+// FX2: eight damped combs in parallel and four allpasses in series per channel, both channels
+// fed the same mono sum. A plain record with free-standing operations; each does nothing for a
+// null record.
+
+#include <cstdint>
+
+namespace gorak {
+
+struct CombFilter {
+    float filterStore;  // state of the loop low-pass
+    float* buffer;      // size floats, owned
+    int32_t size;
+    int32_t index;
+};
+
+struct AllpassFilter {
+    float* buffer;
+    int32_t size;
+    int32_t index;
+};
+
+constexpr int32_t kReverbTunings = 8;
+constexpr int32_t kReverbAllpassTunings = 4;
+
+struct Reverb {
+    float sampleRate;
+    float wet;
+    float dry;
+    float roomSize;
+    float damping;
+    float width;
+    CombFilter combs[2 * kReverbTunings];               // per tuning: left, then right
+    AllpassFilter allpasses[2 * kReverbAllpassTunings];  // per tuning: left, then right
+};
+
+/// Null when memory is short.
+Reverb* createReverb(float sampleRate);
+void destroy(Reverb* reverb);
+/// Reallocates the 24 memories when the rate differs: 24 on success, 0 on failure or no change.
+int32_t setSampleRate(Reverb* reverb, float sampleRate);
+void clear(Reverb* reverb);
+void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);
+
+}  // namespace gorak

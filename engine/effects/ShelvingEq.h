@@ -1,0 +1,37 @@
+#pragma once
+// The fixed output equaliser: per channel a low shelf and a high shelf in cascade.
+// A plain record with free-standing operations; each does nothing for a null record.
+
+#include <cstdint>
+
+namespace gorak {
+
+constexpr int32_t kShelvingEqStages = 4;  // low and high shelf of the left, then of the right
+
+struct ShelvingEq {
+    float lowFrequency;
+    float lowGainDb;
+    float highFrequency;
+    float highGainDb;
+    float sampleRate;
+    float b0[kShelvingEqStages];
+    float b1[kShelvingEqStages];
+    float b2[kShelvingEqStages];
+    float a1[kShelvingEqStages];
+    float a2[kShelvingEqStages];
+    float x1[kShelvingEqStages];
+    float x2[kShelvingEqStages];
+    float y1[kShelvingEqStages];
+    float y2[kShelvingEqStages];
+};
+
+/// Null when memory is short.
+ShelvingEq* createShelvingEq(float sampleRate, float lowFrequency, float lowGainDb,
+                             float highFrequency, float highGainDb);
+void destroy(ShelvingEq* equaliser);
+/// Redesigns the four stages for the rate; the filter states stay. Returns 1.
+int32_t setSampleRate(ShelvingEq* equaliser, float sampleRate);
+void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t stage);
+void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count);
+
+}  // namespace gorak

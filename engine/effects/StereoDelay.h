@@ -1,0 +1,35 @@
+#pragma once
+// FX1: a stereo feedback delay, one line per channel with the same length and feedback.
+// A plain record with free-standing operations; each operation does nothing for a null record.
+
+#include <cstdint>
+
+namespace gorak {
+
+struct DelayLine {
+    int32_t length;  // delay in samples: the slots the cursor cycles through
+    float feedback;
+    float* buffer;  // capacity floats, owned
+    float* end;     // buffer + length
+    float* cursor;  // the slot read and written next
+};
+
+struct StereoDelay {
+    int32_t capacity;  // samples allocated per line
+    int32_t maxMilliseconds;
+    float sampleRate;
+    float wet;
+    float dry;
+    DelayLine lines[2];  // left, right
+};
+
+/// Null when memory is short.
+StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds);
+void destroy(StereoDelay* delay);
+/// Reallocates both lines for the rate; non-zero on success, 0 on failure.
+int32_t setSampleRate(StereoDelay* delay, float sampleRate);
+void clear(StereoDelay* delay);
+void setLength(StereoDelay* delay, int32_t channel, int32_t samples);
+void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count);
+
+}  // namespace gorak

@@ -1,0 +1,187 @@
+#include "plugin/SynthCore.h"
+#include "vst/VstAbi.h"
+#include "vst/VstAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace gorak {
+namespace {
+
+struct HostRequest {
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+    float opt;
+};
+
+std::vector<HostRequest> hostRequests;
+vst::VstTimeInfo hostTime{};
+
+intptr_t VST_CALLBACK recordingHost(vst::AEffect*, int32_t opcode, int32_t index, intptr_t value,
+                                    void*, float opt)
+{
+    hostRequests.push_back({opcode, index, value, opt});
+    if (opcode == vst::audioMasterVersion)
+        return 2400;
+    if (opcode == vst::audioMasterGetTime)
+        return reinterpret_cast<intptr_t>(&hostTime);
+    return 0;
+}
+
+SynthCore* createdCore = nullptr;
+
+std::unique_ptr<PluginBase> makeCore(HostCallbacks* host)
+{
+    auto core = std::make_unique<SynthCore>(host);
+    createdCore = core.get();
+    return core;
+}
+
+std::unique_ptr<PluginBase> makeNothing(HostCallbacks*)
+{
+    return nullptr;
+}
+
+class VstAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hostRequests.clear();
+        effect = VstAdapter::create(&recordingHost, &makeCore);
+        ASSERT_NE(effect, nullptr);
+        core = createdCore;
+    }
+    void TearDown() override
+    {
+        if (effect != nullptr)
+            dispatch(vst::effClose);
+    }
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f)
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+    std::string text(int32_t opcode, int32_t index = 0, intptr_t value = 0)
+    {
+        char buffer[256];
+        memset(buffer, 'x', sizeof buffer);
+        dispatch(opcode, index, value, buffer);
+        return std::string(buffer, strnlen(buffer, sizeof buffer));
+    }
+
+    vst::AEffect* effect = nullptr;
+    SynthCore* core = nullptr;
+};
+
+TEST_F(VstAdapterTest, RecordShowsTheInstrument)
+{
+    EXPECT_EQ(effect->magic, vst::kEffectMagic);
+    EXPECT_EQ(effect->numPrograms, 64);
+    EXPECT_EQ(effect->numParams, 62);
+    EXPECT_EQ(effect->numInputs, 0);
+    EXPECT_EQ(effect->numOutputs, 2);
+    EXPECT_EQ(effect->flags, vst::effFlagsCanReplacing | vst::effFlagsIsSynth);
+    EXPECT_EQ(effect->uniqueID, vst::fourCharacterCode('G', 'O', 'R', 'K'));
+    EXPECT_EQ(effect->version, 1);
+    EXPECT_EQ(effect->initialDelay, 0);
+    EXPECT_NE(effect->processReplacing, nullptr);
+    EXPECT_NE(effect->process, nullptr);
+    EXPECT_EQ(effect->processDoubleReplacing, nullptr);
+}
+
+TEST_F(VstAdapterTest, DefaultAnswers)
+{
+    EXPECT_EQ(dispatch(vst::effGetPlugCategory), vst::kPlugCategSynth);
+    EXPECT_EQ(dispatch(vst::effGetVstVersion), 2200);
+    void* chunk = nullptr;
+    EXPECT_EQ(dispatch(vst::effGetChunk, 0, 0, &chunk), 0);
+    for (int32_t opcode : {vst::effGetEffectName, vst::effGetVendorString, vst::effGetProductString})
+        EXPECT_EQ(text(opcode).size(), 256u) << "no name written for opcode " << opcode;
+    EXPECT_EQ(dispatch(vst::effEditGetRect), 0);
+    EXPECT_EQ(dispatch(vst::effEditOpen), 0);
+    EXPECT_EQ(dispatch(vst::effEditKeyDown, 'r'), 0);
+    EXPECT_EQ(dispatch(vst::effCanBeAutomated, 61), 1);
+    EXPECT_EQ(dispatch(vst::effCanBeAutomated, 62), 0);
+    EXPECT_EQ(dispatch(1000), 0);
+}
+
+TEST_F(VstAdapterTest, TextsReachTheHostBounded)
+{
+    EXPECT_EQ(text(vst::effGetParamName, 13), "RESONANCE12");
+    EXPECT_EQ(text(vst::effGetParamDisplay, 13), "0.50");
+    EXPECT_EQ(text(vst::effGetParamLabel, 13), "");
+    EXPECT_EQ(text(vst::effGetProgramName), "I need more [TY]");
+    EXPECT_EQ(text(vst::effGetProgramNameIndexed, 29, -1), "Background 303s... [PO]");
+    EXPECT_EQ(dispatch(vst::effGetProgramNameIndexed, 64, 0, nullptr), 0);
+
+    char name[] = "A name that is much longer than hosts allow";
+    dispatch(vst::effSetProgramName, 0, 0, name);
+    EXPECT_EQ(text(vst::effGetProgramName), "A name that is much lon");
+}
+
+TEST_F(VstAdapterTest, ProgramsAndParameters)
+{
+    dispatch(vst::effSetProgram, 0, 15);
+    EXPECT_EQ(dispatch(vst::effGetProgram), 15);
+    EXPECT_EQ(effect->getParameter(effect, RESONANCE12), 0.905f);
+    for (intptr_t program : {intptr_t{64}, intptr_t{-1}, intptr_t{1} << 40})
+        dispatch(vst::effSetProgram, 0, program);
+    EXPECT_EQ(dispatch(vst::effGetProgram), 15);
+    effect->setParameter(effect, OSC4, 0.125f);
+    EXPECT_EQ(effect->getParameter(effect, OSC4), 0.125f);
+    EXPECT_EQ(effect->getParameter(effect, 62), 0.0f);
+}
+
+TEST_F(VstAdapterTest, OutputPropertiesWriteOnlyLabelAndFlags)
+{
+    vst::VstPinProperties pin;
+    memset(&pin, 0x55, sizeof pin);
+    ASSERT_EQ(dispatch(vst::effGetOutputProperties, 1, 0, &pin), 1);
+    EXPECT_STREQ(pin.label, "Gorak");
+    EXPECT_EQ(pin.flags, vst::kVstPinIsActive | vst::kVstPinIsStereo);
+    EXPECT_EQ(pin.arrangementType, 0x55555555);
+    EXPECT_EQ(pin.shortLabel[0], 0x55);
+    EXPECT_EQ(dispatch(vst::effGetOutputProperties, 2, 0, &pin), 0);
+    EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>("receiveVstTimeInfo")), 1);
+    EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>("sendVstEvents")), -1);
+}
+
+TEST_F(VstAdapterTest, CombinedBlockSizeAndSampleRateOnlyRecordsThem)
+{
+    dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    dispatch(vst::effSetBlockSize, 0, 256);
+    float* scratch = core->scratchChannels[0];
+    dispatch(vst::effSetBlockSizeAndSampleRate, 0, 1024, nullptr, 96000.0f);
+    EXPECT_EQ(core->getSampleRate(), 48000.0f);
+    EXPECT_EQ(core->scratchLength, 256);
+    EXPECT_EQ(core->scratchChannels[0], scratch);
+}
+
+TEST_F(VstAdapterTest, ResumeAsksForMidiAndProcessingAsksForTime)
+{
+    dispatch(vst::effMainsChanged, 0, 1);
+    ASSERT_FALSE(hostRequests.empty());
+    EXPECT_EQ(hostRequests.back().opcode, vst::audioMasterWantMidi);
+    EXPECT_EQ(hostRequests.back().value, 1);
+
+    float left[64], right[64];
+    float* outputs[2] = {left, right};
+    hostTime.tempo = 140.0;
+    effect->processReplacing(effect, nullptr, outputs, 64);
+    bool askedForTime = false;
+    for (const HostRequest& request : hostRequests)
+        askedForTime |= request.opcode == vst::audioMasterGetTime && request.value == 0x600;
+    EXPECT_TRUE(askedForTime);
+}
+
+TEST(VstAdapterCreation, FailsCleanlyWithoutAnObject)
+{
+    EXPECT_EQ(VstAdapter::create(&recordingHost, &makeNothing), nullptr);
+}
+
+}  // namespace
+}  // namespace gorak
