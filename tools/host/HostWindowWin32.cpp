@@ -1,0 +1,139 @@
+#include "tools/host/HostWindow.h"
+
+#include <windows.h>
+
+namespace gorak::host {
+
+namespace {
+
+constexpr const char* kWindowClass = "GorakHostEditorWindow";
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class HostWindowWin32 final : public HostWindow {
+public:
+    HostWindowWin32(HWND hostWindow, int32_t clientWidth, int32_t clientHeight)
+        : window(hostWindow), width(clientWidth), height(clientHeight)
+    {
+    }
+
+    ~HostWindowWin32() override { DestroyWindow(window); }
+
+    void* parentHandle() const override { return window; }
+    intptr_t displayHandle() const override { return 0; }
+
+    void pumpEvents() override
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    bool pressButton(int32_t x, int32_t y, std::string& error) override
+    {
+        return postButton(x, y, WM_LBUTTONDOWN, MK_LBUTTON, error);
+    }
+
+    bool releaseButton(int32_t x, int32_t y, std::string& error) override
+    {
+        return postButton(x, y, WM_LBUTTONUP, 0, error);
+    }
+
+    bool capture(Screenshot& screenshot, std::string& error) override
+    {
+        HDC windowDc = GetDC(window);
+        HDC memoryDc = CreateCompatibleDC(windowDc);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // rows from the top
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        bool ok = bitmap != nullptr && bits != nullptr;
+        if (ok) {
+            HGDIOBJ previous = SelectObject(memoryDc, bitmap);
+            ok = BitBlt(memoryDc, 0, 0, width, height, windowDc, 0, 0, SRCCOPY) != 0;
+            GdiFlush();
+            SelectObject(memoryDc, previous);
+        }
+        if (ok) {
+            screenshot.width = width;
+            screenshot.height = height;
+            screenshot.rgb.resize(static_cast<size_t>(width) * height * 3);
+            const auto* pixel = static_cast<const uint8_t*>(bits);
+            uint8_t* out = screenshot.rgb.data();
+            for (int32_t i = 0; i < width * height; ++i, pixel += 4) {
+                *out++ = pixel[2];
+                *out++ = pixel[1];
+                *out++ = pixel[0];
+            }
+        } else {
+            error = "BitBlt from the window failed";
+        }
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        DeleteDC(memoryDc);
+        ReleaseDC(window, windowDc);
+        return ok;
+    }
+
+private:
+    HWND window;
+    int32_t width;
+    int32_t height;
+
+    /// The deepest child window under the point receives the message, as a real click would.
+    bool postButton(int32_t x, int32_t y, UINT message, WPARAM keys, std::string& error)
+    {
+        HWND target = window;
+        POINT point{x, y};
+        for (;;) {
+            HWND child = ChildWindowFromPointEx(target, point, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+            if (child == nullptr || child == target)
+                break;
+            MapWindowPoints(target, child, &point, 1);
+            target = child;
+        }
+        if (!PostMessageA(target, message, keys, MAKELPARAM(point.x, point.y))) {
+            error = "PostMessage failed";
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindow> HostWindow::create(int32_t width, int32_t height, std::string& error)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassA(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    RECT frame{0, 0, width, height};
+    AdjustWindowRect(&frame, style, FALSE);
+    HWND window = CreateWindowExA(0, kWindowClass, "gorak-host editor", style, 0, 0, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        error = "cannot create a window (error " + std::to_string(GetLastError()) + ")";
+        return nullptr;
+    }
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return std::make_unique<HostWindowWin32>(window, width, height);
+}
+
+}  // namespace gorak::host
