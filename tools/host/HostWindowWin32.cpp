@@ -8,6 +8,9 @@ namespace {
 
 constexpr const char* kWindowClass = "GorakHostEditorWindow";
 
+/// The same colour as the X11 host window's: where the editor does not draw, both show it.
+constexpr COLORREF kBackgroundColour = RGB(0x30, 0x30, 0x30);
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -119,7 +122,7 @@ std::unique_ptr<HostWindow> HostWindow::create(int32_t width, int32_t height, st
     windowClass.lpfnWndProc = &windowProcedure;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    windowClass.hbrBackground = CreateSolidBrush(kBackgroundColour);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&windowClass);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""The Windows build under Wine, against the Linux build run natively. Each run makes its own
+fresh Wine prefix and removes it afterwards.
+
+    check_wine.py info   HOST HOST_EXE PLUGIN_SO PLUGIN_DLL
+    check_wine.py render HOST HOST_EXE PLUGIN_SO PLUGIN_DLL MIDI WORK_DIRECTORY
+    check_wine.py editor HOST_EXE PLUGIN_DLL EXPECTED_FLAGS PNG
+
+An empty HOST_EXE means the Windows build is not configured: the test is skipped (exit 77).
+"""
+import array
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+
+# The C runtimes' exp and sin differ in their last bits; renders agree to within this.
+RENDER_TOLERANCE = 1e-4
+
+
+def make_prefix():
+    prefix = tempfile.mkdtemp(prefix="gorak-wine-")
+    os.environ.update({"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64",
+                       "WINEPREFIX": prefix})
+    with open(os.path.join(prefix, "wineboot.log"), "w") as log:
+        subprocess.run(["wineboot", "-i"], stdout=log, stderr=subprocess.STDOUT, check=True, timeout=300)
+    return prefix
+
+
+def remove_prefix(prefix):
+    subprocess.run(["wineserver", "-k"], capture_output=True)
+    shutil.rmtree(prefix, ignore_errors=True)
+
+
+def run(command):
+    result = subprocess.run(command, capture_output=True, timeout=300)
+    if result.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.decode(errors='replace')}")
+    return result.stdout
+
+
+def wav_samples(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    samples = array.array("f")
+    samples.frombytes(data[58:])
+    return samples
+
+
+def check_info(host, host_exe, plugin_so, plugin_dll):
+    native = run([host, "info", plugin_so, "--json"])
+    windows = run(["wine", host_exe, "info", plugin_dll, "--json"])
+    if native == windows:
+        print(f"info --json of the DLL under Wine equals the .so's, byte for byte ({len(native)} bytes)")
+        return []
+    native_lines, windows_lines = native.decode().splitlines(), windows.decode().splitlines()
+    differing = [f"  .so:  {a}\n  .dll: {b}" for a, b in zip(native_lines, windows_lines) if a != b]
+    return [f"info --json differs ({len(native)} and {len(windows)} bytes):"] + differing[:20]
+
+
+def check_render(host, host_exe, plugin_so, plugin_dll, midi, work):
+    os.makedirs(work, exist_ok=True)
+    failures = []
+    for name, options in [("midi", ["--midi", midi]),
+                          ("notes", ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2", "--block", "300",
+                                     "--sr", "48000", "--accumulate"])]:
+        so_wav, dll_wav = os.path.join(work, f"{name}-so.wav"), os.path.join(work, f"{name}-dll.wav")
+        run([host, "render", plugin_so, "--out", so_wav] + options)
+        run(["wine", host_exe, "render", plugin_dll, "--out", dll_wav] + options)
+        native, windows = wav_samples(so_wav), wav_samples(dll_wav)
+        if len(native) != len(windows):
+            failures.append(f"{name}: {len(native)} samples natively, {len(windows)} under Wine")
+            continue
+        largest = max((abs(a - b) for a, b in zip(native, windows)), default=0.0)
+        peak = max((abs(a) for a in native), default=0.0)
+        print(f"{name}: {len(native) // 2} frames, peak {peak:.6g}, largest difference {largest:.3g}")
+        if not largest <= RENDER_TOLERANCE:
+            failures.append(f"{name}: largest difference {largest:.3g} is above {RENDER_TOLERANCE}")
+    return failures
+
+
+def main():
+    mode = sys.argv[1]
+    host_exe = sys.argv[3] if mode != "editor" else sys.argv[2]
+    if not host_exe:
+        print("the Windows build is not configured (GORAK_WINDOWS=OFF): skipped")
+        return SKIPPED
+    prefix = make_prefix()
+    try:
+        if mode == "info":
+            failures = check_info(*sys.argv[2:6])
+        elif mode == "render":
+            failures = check_render(*sys.argv[2:8])
+        else:
+            # A wineserver started without X cannot make windows later: the editor's runs start their own.
+            subprocess.run(["wineserver", "-k"], capture_output=True)
+            editor = [sys.executable, os.path.join(os.path.dirname(__file__), "check_editor.py"), host_exe,
+                      sys.argv[3], sys.argv[4], sys.argv[5], "wine"]
+            result = subprocess.run(editor)
+            failures = [] if result.returncode == 0 else ["the editor under Wine failed"]
+    except (RuntimeError, subprocess.SubprocessError) as error:
+        failures = [str(error)]
+    finally:
+        remove_prefix(prefix)
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
