@@ -7,5 +7,6 @@ void destroy(StereoDelay*) {}
 int32_t setSampleRate(StereoDelay*, float) { return 0; }
 void clear(StereoDelay*) {}
 void setLength(StereoDelay*, int32_t, int32_t) {}
+int32_t limitDelayLength(const StereoDelay*, int32_t samples) { return samples; }
 void process(StereoDelay*, float* const[2], float* const[2], int32_t) {}
 }  // namespace gorak

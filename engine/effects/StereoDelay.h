@@ -30,6 +30,8 @@ void destroy(StereoDelay* delay);
 int32_t setSampleRate(StereoDelay* delay, float sampleRate);
 void clear(StereoDelay* delay);
 void setLength(StereoDelay* delay, int32_t channel, int32_t samples);
+/// samples held within what the lines can hold: 1 .. capacity.
+int32_t limitDelayLength(const StereoDelay* delay, int32_t samples);
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count);
 
 }  // namespace gorak
