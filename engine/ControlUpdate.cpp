@@ -1,6 +1,7 @@
 // controlUpdate: once per control tick, after the tick's events, the parameter values and the
 // latest note events become everything the audio-rate render needs. The expensive functions
-// (exponentials, cosines) live here, not in the per-sample loop.
+// (exponentials, cosines) live here, not in the per-sample loop; they are evaluated in double
+// precision from the single-precision values and constants, and stored as float.
 
 #include "engine/TempoDivisionTable.h"
 #include "engine/effects/Reverb.h"
@@ -20,6 +21,11 @@ constexpr float kDriveScale = 3.0f;
 constexpr float kDivisionScale = 6.99f;
 constexpr float kBendStepPerTick = 0.01f;
 constexpr int32_t kQuarterWaveSteps = kQuarterWaveTableSize - 1;
+
+constexpr double wide(float value)
+{
+    return static_cast<double>(value);
+}
 
 /// A two-way switch: 0 below 0.5, 1 from 0.5.
 int32_t switchPosition(float value)
@@ -51,7 +57,7 @@ void SynthCore::controlUpdate()
         section.filterType = switchPosition(sectionParam(FLT12_TYPE));
         section.cutoff = sectionParam(CUTOFF12);
         section.resonance = sectionParam(RESONANCE12) * kResonanceScale;
-        section.q = std::exp(section.resonance * 3.455f - 1.2f);
+        section.q = static_cast<float>(std::exp(wide(section.resonance) * wide(3.455f) - wide(1.2f)));
         section.envMod = sectionParam(ENVMOD12);
         section.sweepDecay = sweepDecayPerTick(sectionParam(DECAY12), sampleRate);
         section.effectiveCutoff = section.cutoffVelFactor * section.cutoff;
@@ -62,8 +68,10 @@ void SynthCore::controlUpdate()
         const float m = section.envMod;
         const float rho = section.resonance;
         if (h != section.lastCutoff || rho != section.lastResonance || m != section.lastEnvMod) {
-            const float peakHz = std::exp(2.1553f * h + 1.5876f * m + 6.109f - 1.2f * (1.0f - rho));
-            const float restHz = std::exp(2.1553f * h + 5.613f - 0.8f * m - 0.7696f * (1.0f - rho));
+            const float peakHz = static_cast<float>(std::exp(wide(2.1553f) * h + wide(1.5876f) * m + wide(6.109f)
+                                                             - wide(1.2f) * (1.0 - wide(rho))));
+            const float restHz = static_cast<float>(std::exp(wide(2.1553f) * h + wide(5.613f) - wide(0.8f) * m
+                                                             - wide(0.7696f) * (1.0 - wide(rho))));
             section.baseAngle = restHz * kPi / sampleRate;
             section.sweepRange = peakHz * kPi / sampleRate - section.baseAngle;
             if (section.lastCutoff == -1.0f)
@@ -75,8 +83,8 @@ void SynthCore::controlUpdate()
 
         const float theta = section.baseAngle + section.sweep;
         section.sweep = section.sweep * section.sweepDecay;
-        const float r = std::exp(-theta / section.q);
-        section.b1 = 2.0f * r * std::cos(2.0f * theta);
+        const float r = static_cast<float>(std::exp(-wide(theta) / wide(section.q)));
+        section.b1 = static_cast<float>(2.0 * wide(r) * std::cos(2.0 * wide(theta)));
         section.b2 = -(r * r);
         section.a0 = 1.0f - section.b1 - section.b2;
 
@@ -122,7 +130,7 @@ void SynthCore::controlUpdate()
         bendCurrent = std::max(bendCurrent - kBendStepPerTick, bendTarget);
     else if (bendCurrent < bendTarget)
         bendCurrent = std::min(bendCurrent + kBendStepPerTick, bendTarget);
-    bendFactor = 0.5f * std::exp(bendCurrent * 128.0f * 0.010830425f);
+    bendFactor = static_cast<float>(0.5 * std::exp(wide(bendCurrent) * 128.0 * wide(0.010830425f)));
 }
 
 }  // namespace gorak

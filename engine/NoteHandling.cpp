@@ -19,7 +19,8 @@ constexpr float kDivisionScale = 6.99f;
 
 float noteFrequency(int32_t note, float sampleRate)
 {
-    return std::exp2(static_cast<float>(note - kReferenceNote) * kSemitone) * kReferenceHz / sampleRate;
+    const double octaves = static_cast<double>(note - kReferenceNote) * static_cast<double>(kSemitone);
+    return static_cast<float>(std::exp2(octaves) * static_cast<double>(kReferenceHz) / static_cast<double>(sampleRate));
 }
 
 /// The step that brings glideFreq from current to target in one tempo division of advances.

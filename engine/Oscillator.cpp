@@ -24,7 +24,10 @@ void refreshOscillator(OscillatorState& oscillator, float level, float octave, f
                        float pwmRate)
 {
     oscillator.octaveStep = OctaveFactorTable[tableIndex(octave * kOctaveScale, kOctaveCount)] * 0.5f;
-    oscillator.tuneFactor = std::exp(tune * 128.0f * 0.0009023333f) - 0.059449f;
+    // Transcendental values are taken in double precision and stored as float.
+    oscillator.tuneFactor = static_cast<float>(
+        std::exp(static_cast<double>(tune) * 128.0 * static_cast<double>(0.0009023333f))
+        - static_cast<double>(0.059449f));
 
     const float p = wave * kWaveScale;
     oscillator.shapeIndex = tableIndex(p, kOscillatorShapeCount - 1);

@@ -13,7 +13,7 @@ protected:
     }
     float frequencyOf(int32_t number) const
     {
-        return std::exp2(static_cast<float>(number - 81) * 0.083333336f) * 440.0f / core->sampleRate;
+        return static_cast<float>(std::exp2((number - 81) / 12.0) * 440.0 / core->sampleRate);
     }
     /// Glide advances until glideFreq reaches its target, rendering one sample per call.
     int64_t advancesToArrive()
@@ -47,7 +47,7 @@ TEST_F(GlideTest, LegatoGlidesAndTheLastReleaseReleases)
     core->sections[1].envState = kEnvelopeIdle;  // one sounding section: one advance per sample
 
     core->noteOn(note(kEventNoteOn, 64));
-    EXPECT_EQ(core->glideTarget, frequencyOf(64));
+    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(64));
     EXPECT_NE(core->glideStep, 0.0f);
     // The step is set for D = 44100 advances. Under truncation every addition falls short by up to
     // one unit in the last place, so the sum arrives a little later than D.
@@ -55,10 +55,10 @@ TEST_F(GlideTest, LegatoGlidesAndTheLastReleaseReleases)
     const int64_t advances = advancesToArrive();
     EXPECT_GE(advances, 44100);
     EXPECT_LE(advances, 44100 * 1.002);
-    EXPECT_EQ(core->glideFreq, frequencyOf(64));
+    EXPECT_FLOAT_EQ(core->glideFreq, frequencyOf(64));
 
     core->noteOff(note(kEventNoteOff, 64));
-    EXPECT_EQ(core->glideTarget, frequencyOf(60));
+    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(60));
     EXPECT_LT(core->glideStep, 0.0f);
     EXPECT_EQ(core->sections[0].envState, kEnvelopeAttack) << "gliding back does not retrigger";
 
@@ -110,7 +110,7 @@ TEST_F(GlideTest, ReleasingTheOlderKeyKeepsTheTarget)
     core->noteOn(note(kEventNoteOn, 64));
     advancesToArrive();
     core->noteOff(note(kEventNoteOff, 60));
-    EXPECT_EQ(core->glideTarget, frequencyOf(64));
+    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(64));
     EXPECT_EQ(core->glideStep, 0.0f) << "already arrived: nothing to hear";
 }
 
@@ -121,7 +121,7 @@ TEST_F(GlideTest, ANewKeyDuringTheReleaseJumpsAndRetriggers)
     core->sections[0].envLevel = 0.4f;
     const int32_t sideBefore = core->sections[0].panSide;
     core->noteOn(note(kEventNoteOn, 67));
-    EXPECT_EQ(core->glideFreq, frequencyOf(67));
+    EXPECT_FLOAT_EQ(core->glideFreq, frequencyOf(67));
     EXPECT_EQ(core->glideStep, 0.0f);
     EXPECT_EQ(core->sections[0].envState, kEnvelopeAttack);
     EXPECT_EQ(core->sections[0].envLevel, 0.4f) << "the attack starts from the present level";

@@ -54,7 +54,7 @@ TEST(NoteStack, TheTwentyFirstKeyDropsTheOldest)
 
 TEST(NoteStack, ClearEmptiesEveryByte)
 {
-    NoteStack stack;
+    NoteStack stack{};
     stack.push(1);
     stack.clear();
     for (uint8_t entry : stack.noteEntries)
