@@ -16,31 +16,49 @@ bool isLowShelf(int32_t stage)
     return stage % 2 == 0;
 }
 
-/// One direct-form-I biquad stage over a channel, in place from input to output.
-void runStage(ShelvingEq& eq, int32_t stage, const float* input, float* output, int32_t count)
-{
-    const float b0 = eq.b0[stage];
-    const float b1 = eq.b1[stage];
-    const float b2 = eq.b2[stage];
-    const float a1 = eq.a1[stage];
-    const float a2 = eq.a2[stage];
-    float x1 = eq.x1[stage];
-    float x2 = eq.x2[stage];
-    float y1 = eq.y1[stage];
-    float y2 = eq.y2[stage];
-    for (int32_t i = 0; i < count; ++i) {
-        const float x = input[i];
+/// One stage's coefficients and its previous two inputs and outputs, held in registers while a
+/// channel runs.
+struct Biquad {
+    Biquad(const ShelvingEq& eq, int32_t stage)
+        : b0(eq.b0[stage]), b1(eq.b1[stage]), b2(eq.b2[stage]), a1(eq.a1[stage]), a2(eq.a2[stage]),
+          x1(eq.x1[stage]), x2(eq.x2[stage]), y1(eq.y1[stage]), y2(eq.y2[stage])
+    {
+    }
+
+    void store(ShelvingEq& eq, int32_t stage) const
+    {
+        eq.x1[stage] = x1;
+        eq.x2[stage] = x2;
+        eq.y1[stage] = y1;
+        eq.y2[stage] = y2;
+    }
+
+    // Direct form I.
+    float run(float x)
+    {
         const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
-        output[i] = y;
+        return y;
     }
-    eq.x1[stage] = x1;
-    eq.x2[stage] = x2;
-    eq.y1[stage] = y1;
-    eq.y2[stage] = y2;
+
+    float b0, b1, b2, a1, a2;
+    float x1, x2, y1, y2;
+};
+
+/// A channel through its low shelf and then its high shelf. Each sample takes both stages in
+/// turn, so the two stages' recurrences overlap in the processor; the numbers are those of
+/// running the stages one after the other.
+void runChannel(ShelvingEq& eq, int32_t lowStage, const float* input, float* output, int32_t count)
+{
+    Biquad low(eq, lowStage);
+    Biquad high(eq, lowStage + 1);
+    for (int32_t i = 0; i < count; ++i)
+        output[i] = high.run(low.run(input[i]));
+    low.store(eq, lowStage);
+    high.store(eq, lowStage + 1);
 }
 
 void designAllStages(ShelvingEq& eq)
@@ -135,13 +153,10 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
 {
     if (equaliser == nullptr || inputs == nullptr || outputs == nullptr)
         return;
-    // Left through stages 0 and 1, then right through stages 2 and 3; the second stage works on
-    // the first one's output in the output buffer.
+    // Left through stages 0 and 1, then right through stages 2 and 3.
     for (int32_t c = 0; c < 2; ++c) {
-        if (inputs[c] == nullptr || outputs[c] == nullptr)
-            continue;
-        runStage(*equaliser, 2 * c, inputs[c], outputs[c], count);
-        runStage(*equaliser, 2 * c + 1, outputs[c], outputs[c], count);
+        if (inputs[c] != nullptr && outputs[c] != nullptr)
+            runChannel(*equaliser, 2 * c, inputs[c], outputs[c], count);
     }
 }
 
