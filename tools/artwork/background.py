@@ -72,7 +72,9 @@ def _box_mask(size, box, radius):
 
 
 def _raised_box(image, box, top_colour, bottom_colour, radius=4):
-    """An area a little above the panel: a dark outline, a light upper edge and a soft fill."""
+    """An area a little above the panel: a dark outline, a light upper edge and a fill. The
+    strips and boxes are filled flat, since the lamps carry that colour around them and the
+    knobs' edges are blended into it."""
     size = image.size
     left, top, right, bottom = box
     image.paste(Image.new("RGB", size, style.STRIP_EDGE_DARK), (0, 0),
@@ -151,9 +153,9 @@ def draw_background():
     image = _vertical_gradient((WIDTH, HEIGHT), style.PANEL_TOP, style.PANEL_BOTTOM)
     for base in layout.SECTION_BASES:
         _raised_box(image, (STRIP_LEFT, base - STRIP_ABOVE, STRIP_RIGHT, base + STRIP_BELOW),
-                    style.STRIP_TOP, style.STRIP)
+                    style.STRIP, style.STRIP)
     for box in COLUMN_BOXES:
-        _raised_box(image, box, style.STRIP_TOP, style.STRIP)
+        _raised_box(image, box, style.STRIP, style.STRIP)
     _raised_box(image, LOGO_PLATE, (24, 35, 62), (14, 21, 40))
 
     draw = ImageDraw.Draw(image)

@@ -23,7 +23,7 @@ def _vertical_blend(size, top, bottom):
 
 
 def _finish(image, size):
-    return image.resize(size, Image.LANCZOS)
+    return image.resize(size, Image.BOX)
 
 
 def lens_image(size, lens_box, colour, lit, surface):
@@ -99,5 +99,5 @@ def push_lamp(face_box, colour, surface):
 
 # The filter-type lamp is partly covered by the cutoff-velocity lamp added after it (its two right
 # columns), so its button keeps clear of them.
-FILTER_TYPE_FACE = (0.6, 1.0, 14.4, 9.0)
-PAN_MODE_FACE = (1.6, 1.0, 15.4, 9.0)
+FILTER_TYPE_FACE = (0.6, 1.0, 13.9, 9.0)
+PAN_MODE_FACE = (1.85, 1.0, 15.15, 9.0)

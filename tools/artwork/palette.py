@@ -36,6 +36,33 @@ class _Box:
         return tuple(int(m + 0.5) for m in self.mean)
 
 
+REFINE_PASSES = 3
+
+
+def _nearest(colour, palette):
+    r, g, b = colour
+    best, best_distance = 0, None
+    for i, (pr, pg, pb) in enumerate(palette):
+        distance = (r - pr) ** 2 + (g - pg) ** 2 + (b - pb) ** 2
+        if best_distance is None or distance < best_distance:
+            best, best_distance = i, distance
+    return best
+
+
+def _refine(palette, histogram):
+    """A few rounds of moving each entry to the mean of the colours nearest to it."""
+    for _ in range(REFINE_PASSES):
+        sums = [[0, 0, 0, 0] for _ in palette]
+        for colour, count in histogram:
+            total = sums[_nearest(colour, palette)]
+            for c in range(3):
+                total[c] += colour[c] * count
+            total[3] += count
+        palette = [tuple(int(t[c] / t[3] + 0.5) for c in range(3)) if t[3] else old
+                   for t, old in zip(sums, palette)]
+    return palette
+
+
 def quantise(image, reserved=()):
     """image: PIL RGB image. reserved: colours that get their own entries, first in the palette,
     and that only pixels of exactly that colour use (the transparent colour of a strip).
@@ -59,17 +86,12 @@ def quantise(image, reserved=()):
             worst = max(candidates, key=lambda b: b.error)
             position = boxes.index(worst)
             boxes[position:position + 1] = list(worst.split())
-        boxes.sort(key=lambda b: b.colour())
-        palette = list(reserved)
+        chosen = _refine(sorted(box.colour() for box in boxes), free)
+        chosen = [c if c not in reserved else (c[0], c[1], c[2] ^ 1) for c in chosen]
+        palette = list(reserved) + chosen
         lookup = {colour: i for i, colour in enumerate(reserved)}
-        for box in boxes:
-            colour = box.colour()
-            if colour in reserved:
-                colour = (colour[0], colour[1], colour[2] ^ 1)
-            index = len(palette)
-            palette.append(colour)
-            for entry, _ in box.entries:
-                lookup[entry] = index
+        for colour, _ in free:
+            lookup[colour] = len(reserved) + _nearest(colour, chosen)
 
     indices = bytes(lookup[colour] for colour in image.getdata())
     return palette, indices
