@@ -13,23 +13,22 @@ import waveform_signs
 WIDTH, HEIGHT = 720, 201
 SUPERSAMPLE = 4
 
-# A strip runs from 10 rows above its section's base line (the labels) to 78 rows below it (the
-# lowest lamp), so the two strips are identical and meet at row 100; the panel keeps an 11-row
-# margin above and below them.
+# A strip runs from 9 rows above its section's base line (the labels) to 79 rows below it (a row
+# below the lowest lamp), so the two strips are identical and share their outline at row 101.
 STRIP_LEFT, STRIP_RIGHT = 4, 581
-STRIP_ABOVE, STRIP_BELOW = 10, 79
+STRIP_ABOVE, STRIP_BELOW = 9, 80
 OSC_BLOCK_RIGHT = 205
 COLUMN_LEFT, COLUMN_RIGHT = 589, 716
-LOGO_PLATE = (COLUMN_LEFT, 11, COLUMN_RIGHT, 49)
+LOGO_PLATE = (COLUMN_LEFT, 12, COLUMN_RIGHT, 49)
 COLUMN_BOXES = ((COLUMN_LEFT, 53, COLUMN_RIGHT, 101),
                 (COLUMN_LEFT, 105, COLUMN_RIGHT, 146),
-                (COLUMN_LEFT, 150, COLUMN_RIGHT, 190))
+                (COLUMN_LEFT, 150, COLUMN_RIGHT, 191))
 METER_WELL = (671, 64, 690, 99)  # inclusive: one dark pixel around the two meters
 
 # Capital tops, relative to the section base line.
-OSC_LABEL_ROW = -8
+OSC_LABEL_ROW = -7
 FILTER_LABEL_ROW = 13
-TITLE_ROW = -8
+TITLE_ROW = -7
 CAPTION_ROW = 64
 
 OSC_LABELS = (("VOL", "OSC{a}"), ("OCT", "OCT{a}"), ("TUNE", "TUNE{a}"), ("WAVE", "WAVE{a}"),
@@ -44,6 +43,10 @@ COLUMN_LABELS = (("PSPD", "PORT_SPD", False), ("MAIN", "MAIN_VOL", False),
                  ("DLY", "FX1_LEV", True), ("TIME", "FX1_TIME", False), ("FBCK", "FX1_FBCK", False),
                  ("REV", "FX2_LEV", True), ("SIZE", "FX2_SIZE", False), ("DMP", "FX2_DAMP", False))
 COLUMN_LABEL_GAP = 9  # capital top above the knob's top
+
+# Brackets over the filter row naming its two groups: the filter, then the amplifier and output.
+GROUPS = (("FILTER", "CUTOFF{s}", "DECAY{s}"), ("AMP", "ACCENT{s}", "PAN{s}"))
+GROUP_ROW = 3
 
 VELOCITY_LEGEND = (("OFF", (58, 64, 80)), ("INV", style.LAMP_RED), ("DIR", style.LAMP_GREEN))
 VELOCITY_LEGEND_LEFT = 292
@@ -114,7 +117,26 @@ def _section(image, draw, section, fonts):
     draw.line((round(end), y, STRIP_RIGHT - 8, y), fill=style.GROOVE_DARK)
     draw.line((round(end), y + 1, STRIP_RIGHT - 8, y + 1), fill=style.GROOVE_LIGHT)
 
+    for name, first, last in GROUPS:
+        left = layout.control(first.format(s=number)).rect[0] + 2
+        right = layout.control(last.format(s=number)).rect[2] - 3
+        _group_bracket(image, draw, left, right, base + GROUP_ROW, name, fonts["caption"])
+
     _lamp_captions(image, draw, base, number, fonts["caption"])
+
+
+def _group_bracket(image, draw, left, right, cap_top, name, face):
+    """A thin line from left to right with short ends turned down and the group's name in it."""
+    width = face.width(name)
+    middle = (left + right) / 2
+    y = cap_top + 2
+    gap_left = round(middle - width / 2) - 4
+    gap_right = round(middle + width / 2) + 3
+    for x0, x1 in ((left, gap_left), (gap_right, right)):
+        draw.line((x0, y, x1, y), fill=style.MARK)
+    draw.line((left, y, left, y + 3), fill=style.MARK)
+    draw.line((right, y, right, y + 3), fill=style.MARK)
+    text.draw_centred(image, middle, cap_top, name, face, style.CAPTION)
 
 
 def _lamp_captions(image, draw, base, number, face):
@@ -142,6 +164,8 @@ def _right_column(image, draw, fonts):
         colour = style.TITLE if is_title else style.LABEL
         text.draw_centred(image, knob.centre_x, knob.rect[1] - COLUMN_LABEL_GAP, label, fonts["label"], colour)
     draw.rectangle(METER_WELL, fill=style.STRIP_EDGE_DARK)
+    for meter, caption in zip(layout.METERS, ("L", "R")):
+        text.draw_centred(image, meter.centre_x - 0.5, METER_WELL[1] - 7, caption, fonts["caption"], style.CAPTION)
 
     left, top = LOGO_PLATE[0], LOGO_PLATE[1]
     logo.paste_emblem(image, (left + 8, top + 4), 30, 4.2)

@@ -8,7 +8,7 @@ import layout
 import meter
 import style
 
-# (id, file name, size, drawing, colours reserved for the transparent blit)
+# Knob strips: (id, file name, frame size, cap colour).
 KNOBS = (
     (129, "knob-small-orange", layout.SMALL_KNOB, "orange"),
     (130, "knob-large-yellow", layout.LARGE_KNOB, "yellow"),

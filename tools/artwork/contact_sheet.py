@@ -4,7 +4,7 @@ the editor exists. Frames and states are chosen with the editor's formulas, in s
 
 import struct
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageChops, ImageDraw
 
 import layout
 import meter
@@ -35,17 +35,15 @@ def meter_level(value):
 
 
 def _blit(window, bitmap, rect, source, transparent):
+    """Copies the rectangle's size from the bitmap at source into the window at the rectangle,
+    leaving out magenta pixels when transparent."""
     left, top, right, bottom = rect
     piece = bitmap.crop((source[0], source[1], source[0] + right - left, source[1] + bottom - top))
     if transparent:
-        mask = Image.eval(piece.convert("RGB"), lambda v: v).point(lambda v: 255)
-        keep = Image.new("L", piece.size, 0)
-        keep_pixels = keep.load()
-        piece_pixels = piece.load()
-        for y in range(piece.height):
-            for x in range(piece.width):
-                keep_pixels[x, y] = 0 if piece_pixels[x, y] == style.MAGENTA else 255
-        window.paste(piece, (left, top), keep)
+        difference = ImageChops.difference(piece, Image.new("RGB", piece.size, style.MAGENTA))
+        red, green, blue = difference.split()
+        opaque = ImageChops.lighter(ImageChops.lighter(red, green), blue).point(lambda v: 255 if v else 0)
+        window.paste(piece, (left, top), opaque)
     else:
         window.paste(piece, (left, top))
 

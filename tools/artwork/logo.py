@@ -5,7 +5,6 @@ import math
 
 from PIL import Image, ImageDraw
 
-import style
 
 SUPERSAMPLE = 8
 
