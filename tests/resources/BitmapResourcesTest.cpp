@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +279,31 @@ TEST(Lamps, PushLampsShowGreyAndLit) {
         EXPECT_LT(std::abs(grey.r - grey.b), 30);
         EXPECT_LT(std::abs(grey.r - grey.g), 30);
         EXPECT_GT(lit.luminance(), grey.luminance() + 40);
+    }
+}
+
+// Lamps are drawn opaquely, their surroundings included: the outer columns must be the same in
+// every state (a glow reaching the edge would show as a rectangle), and the same as the panel
+// beside the lamp, here the pulse-width lamp at 180, 51, 196, 60 and the velocity lamp at
+// 399, 83, 415, 92.
+TEST(Lamps, ThreeStateLampsSitOnThePanelColourInEveryState) {
+    const Dib background = loadBitmap(128);
+    const struct {
+        int32_t id;
+        int left, top;
+    } placements[] = {{138, 180, 51}, {139, 399, 83}};
+    for (const auto& placed : placements) {
+        SCOPED_TRACE(placed.id);
+        const Dib dib = loadBitmap(placed.id);
+        const int height = dib.height / 3;
+        for (int state = 0; state < 3; ++state) {
+            for (int y = 0; y < height; ++y) {
+                for (int x : {0, dib.width - 1}) {
+                    EXPECT_EQ(dib.at(x, state * height + y), background.at(placed.left - 1, placed.top + y))
+                        << "state " << state << " at " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 

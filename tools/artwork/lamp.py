@@ -2,7 +2,7 @@
 The three-state lamps (16 x 9) are a small lens, dark, red or green; the two-state push lamps
 (17 x 11) are a button, grey or lit."""
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import style
 
@@ -10,9 +10,13 @@ SUPERSAMPLE = 8
 
 
 def _rounded(size, box, radius, fill):
+    """A supersampled mask of the rounded box (left, top, right, bottom; right and bottom
+    exclusive, in pixels of the final image)."""
     s = SUPERSAMPLE
     mask = Image.new("L", (size[0] * s, size[1] * s), 0)
-    ImageDraw.Draw(mask).rounded_rectangle(tuple(v * s for v in box), radius * s, fill=fill)
+    left, top, right, bottom = box
+    ImageDraw.Draw(mask).rounded_rectangle((left * s, top * s, right * s - 1, bottom * s - 1), radius * s,
+                                           fill=fill)
     return mask
 
 
@@ -34,12 +38,15 @@ def lens_image(size, lens_box, colour, lit, surface):
     left, top, right, bottom = lens_box
     bezel_box = (left - 1, top - 1, right + 1, bottom + 1)
     if lit:
-        glow = _rounded(size, bezel_box, 2.5, 255).filter(ImageFilter.GaussianBlur(1.6 * s))
-        image = Image.composite(Image.new("RGB", big, colour), image, glow.point(lambda a: a * 70 // 255))
+        # The glow fades out before the image's edge, so that the opaque lamp shows no rectangle.
+        glow = _rounded(size, bezel_box, 2.5, 255).filter(ImageFilter.GaussianBlur(0.8 * s))
+        inside = _rounded(size, (1, 0, size[0] - 1, size[1]), 0, 255)
+        glow = ImageChops.multiply(glow, inside)
+        image = Image.composite(Image.new("RGB", big, colour), image, glow.point(lambda a: a * 80 // 255))
     image = Image.composite(Image.new("RGB", big, style.STRIP_EDGE_DARK), image,
                             _rounded(size, bezel_box, 2.5, 255))
     if lit:
-        face = _vertical_blend(size, style.mix(colour, (255, 255, 255), 0.55), style.scale(colour, 0.78))
+        face = _vertical_blend(size, style.mix(colour, (255, 255, 255), 0.42), style.scale(colour, 0.8))
     else:
         face = _vertical_blend(size, (66, 72, 88), (30, 34, 44))
     image = Image.composite(face, image, _rounded(size, lens_box, 1.6, 255))
