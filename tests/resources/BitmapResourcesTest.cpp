@@ -123,7 +123,7 @@ TEST(BitmapResources, IdsOutsideTheSetAreAbsent) {
     }
 }
 
-TEST(BitmapResources, SettingTheModuleKeepsTheBitmapsFound) {
+TEST(BitmapResources, NamingTheModuleKeepsTheBitmapsFound) {
     setResourceModule(nullptr);
     EXPECT_NE(findBitmapResource(128).data, nullptr);
 }
