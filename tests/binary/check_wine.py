@@ -17,8 +17,9 @@ import tempfile
 
 SKIPPED = 77
 
-# The C runtimes' exp and sin differ in their last bits; renders agree to within this.
-RENDER_TOLERANCE = 1e-4
+# The C runtimes' exp and sin differ in their last bits. The differences stay near 1e-4 at
+# full scale (they do not grow over a render); five times that is the limit.
+RENDER_TOLERANCE = 5e-4
 
 
 def make_prefix():
