@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes demo.mid: four bars of an acid bass line at 120 BPM for Gorak's "303 [TY]" program,
+"""Writes demo.mid: four bars of an acid bass line at 120 BPM for Gorak's "303 [TY]" program
+(selected by a program change, with the channel volume a little down),
 with legato slides, accents and a few held notes. Format 1: a tempo track and a bass track
 (running status, note-offs as note-ons of velocity 0).
 
@@ -13,6 +14,7 @@ STEP = TICKS_PER_BEAT // 4  # a sixteenth
 SLIDE_OVERLAP = STEP // 2    # a sliding note reaches this far into the next one
 TEMPO_MICROSECONDS = 500000  # 120 BPM
 PROGRAM = 15                 # "303 [TY]"
+CHANNEL_VOLUME = 92          # controller 7: the accented slides peak a little below full scale
 ACCENT, NORMAL = 127, 88
 
 A1, C2, D2, E2, G2, A2, C3 = 33, 36, 38, 40, 43, 45, 48
@@ -73,7 +75,8 @@ SETUP, NOTE_OFF, NOTE_ON = 0, 1, 2
 
 
 def bass_events():
-    events = [(0, SETUP, meta(0x03, b"Gorak bass")), (0, SETUP, bytes([0xC0, PROGRAM]))]
+    events = [(0, SETUP, meta(0x03, b"Gorak bass")), (0, SETUP, bytes([0xC0, PROGRAM])),
+              (0, SETUP, bytes([0xB0, 7, CHANNEL_VOLUME]))]
     for bar_index, bar in enumerate(BARS):
         bar_start = bar_index * 16 * STEP
         for step, length, note, accented, slides in bar:
