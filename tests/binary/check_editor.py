@@ -2,7 +2,8 @@
 """`gorak-host editor` in a real window: under Xvfb natively, or under Wine inside Xvfb for the
 Windows build. It opens the plug-in's editor when there is one (exit 0, a screenshot of the
 editor's size) and otherwise reports that cleanly (exit 3) and still saves the empty host
-window, so the window, key, click and screenshot path is exercised either way.
+window, so the window, key, click and screenshot path is exercised either way. The editor is
+opened twice without a close in between, as some hosts do.
 
     check_editor.py HOST PLUGIN EXPECTED_FLAGS PNG [wine]
 """
@@ -50,7 +51,7 @@ def main():
     wine = len(sys.argv) > 5 and sys.argv[5] == "wine"
     has_editor = expected_flags & 1
     command = ([*(["wine"] if wine else []), host, "editor", plugin, "--png", png,
-                "--key", "r", "--key", "right", "--click", "40,40", "--wait", "300"])
+                "--reopen", "--key", "r", "--key", "right", "--click", "40,40", "--wait", "300"])
     result = run_editor(command)
     failures = []
     expected_status = 0 if has_editor else 3

@@ -110,16 +110,19 @@ int runBenchCommand(const std::vector<std::string>& words)
         } else {
             BlockLoop loop(session, host, events, tempo, settings.sampleRate, settings.blockSize, totalFrames);
             double cpu = 0.0;
+            float peak = 0.0f;
             while (!loop.finished()) {
-                loop.prepare();
+                const int32_t frames = loop.prepare();
                 const double before = threadCpuSeconds();
                 loop.run();
                 cpu += threadCpuSeconds() - before;
+                for (int32_t i = 0; i < frames; ++i)
+                    peak = std::fmax(peak, std::fmax(std::fabs(session.left()[i]), std::fabs(session.right()[i])));
             }
             session.stop();
             cpuTimes.push_back(cpu);
-            std::printf("  run %lld: %.4f s CPU, %.1fx realtime\n", static_cast<long long>(run + 1), cpu,
-                        cpu > 0.0 ? seconds / cpu : 0.0);
+            std::printf("  run %lld: %.4f s CPU, %.1fx realtime, output peak %.3f\n", static_cast<long long>(run + 1),
+                        cpu, cpu > 0.0 ? seconds / cpu : 0.0, peak);
         }
         setActiveHost(nullptr);
     }

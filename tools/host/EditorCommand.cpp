@@ -20,6 +20,7 @@ namespace gorak::host {
 
 const char* const kEditorHelp =
     "usage: gorak-host editor PLUGIN --png FILE [--key KEY ...] [--click X,Y ...] [--wait MS]\n"
+    "         [--reopen]\n"
     "\n"
     "Opens PLUGIN's editor in a top-level window of the size effEditGetRect gives (an X11 window\n"
     "on Linux: run under xvfb-run; a Win32 window on Windows or Wine), calls effEditIdle every\n"
@@ -32,7 +33,9 @@ const char* const kEditorHelp =
     "                 escape tab back; may be repeated\n"
     "  --click X,Y    a left click at X,Y of the window: XTest on X11, posted mouse messages on\n"
     "                 Windows; may be repeated\n"
-    "  --wait MS      idle time after the last key or click before the screenshot (default 500)\n";
+    "  --wait MS      idle time after the last key or click before the screenshot (default 500)\n"
+    "  --reopen       call effEditOpen a second time without effEditClose, as some hosts do,\n"
+    "                 before the keys and clicks\n";
 
 namespace {
 
@@ -132,7 +135,7 @@ int runEditorCommand(const std::vector<std::string>& words)
     std::string error;
     int64_t waitMilliseconds = 500;
     std::vector<EditorAction> actions;
-    const bool ok = parseCommandLine(words, {{"png", true}, {"key", true}, {"click", true}, {"wait", true}},
+    const bool ok = parseCommandLine(words, {{"png", true}, {"key", true}, {"click", true}, {"wait", true}, {"reopen", false}},
                                      commandLine, error)
                     && readInteger(commandLine, "wait", 0, 600000, waitMilliseconds, error)
                     && readActions(commandLine, actions, error);
@@ -192,6 +195,13 @@ int runEditorCommand(const std::vector<std::string>& words)
         }
         if (window != nullptr && status == kExitSuccess) {
             idleFor(effect, *window, editorOpen, kIdleCallsAfterAction);
+            if (editorOpen && commandLine.has("reopen")) {
+                if (dispatch(effect, vst::effEditOpen, 0, window->displayHandle(), window->parentHandle()) == 0) {
+                    std::fprintf(stderr, "gorak-host editor: the second effEditOpen answered 0\n");
+                    status = kExitFailure;
+                }
+                idleFor(effect, *window, editorOpen, kIdleCallsAfterAction);
+            }
             for (const EditorAction& action : actions) {
                 if (action.isClick) {
                     if (!window->pressButton(action.x, action.y, error)) {
