@@ -3,7 +3,9 @@
 // instead of sound. Left channel: the time record's ppqPos at the block's first frame and its
 // tempo on every other frame. Right channel: at each event's deltaFrames, status × 256 + first
 // data byte of the last event there, 0 elsewhere. The accumulating process adds the same with the
-// tempo negated, so a render shows which entry the host used. Exports VSTPluginMain, and a main
+// tempo negated, so a render shows which entry the host used. Its program names misbehave the way
+// some plug-ins' do: indexed names longer than a host's 24-byte buffer, and a current program
+// name without a terminating zero; a host should notice both. Exports VSTPluginMain, and a main
 // that refuses, so a host that does not look for VSTPluginMain first gets nothing.
 
 #include "vst/VstAbi.h"
@@ -68,6 +70,16 @@ intptr_t VST_CALLBACK dispatcher(vst::AEffect* effect, int32_t opcode, int32_t i
                 probe.pending.push_back(*reinterpret_cast<const vst::VstMidiEvent*>(events->events[i]));
         return 1;
     }
+    case vst::effGetParamName:
+        std::snprintf(static_cast<char*>(ptr), 8, "P%d", index);
+        return 0;
+    case vst::effGetProgramNameIndexed:
+        std::snprintf(static_cast<char*>(ptr), 64, "Program %d has a name far too long", index);
+        return 1;
+    case vst::effGetProgramName:
+        for (int i = 0; i < 8; ++i)
+            static_cast<char*>(ptr)[i] = 'X';
+        return 0;
     default:
         return 0;
     }

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""gorak-host render against the probe plug-in, which renders what it receives: the host finds
+"""gorak-host against the probe plug-in, which renders what it receives: the host finds
 VSTPluginMain before main, calls the dispatcher in a DAW's order, cuts the MIDI file's events
 into blocks at the right deltaFrames, and gives each block a time record whose tempo and
-position follow the file's tempo change.
+position follow the file's tempo change. `info` reports the probe's overlong and unterminated
+program names as faults.
 
     check_probe.py GORAK_HOST PROBE_PLUGIN WORK_DIRECTORY
 """
+import json
 import os
 import subprocess
 import sys
@@ -87,10 +89,29 @@ def check_run(left, right, log, accumulate):
     return failures
 
 
+def check_info(host, probe):
+    info = json.loads(subprocess.run([host, "info", probe, "--json"], check=True, capture_output=True,
+                                     text=True).stdout)
+    expected_faults = []
+    for index in range(3):
+        name = f"Program {index} has a name far too long"
+        expected_faults.append(f"program {index} indexed name: {len(name) + 1} bytes written, hosts may give 24")
+    for index in range(3):
+        expected_faults.append(f"program {index} name: text without a terminating zero")
+    failures = []
+    if info["faults"] != expected_faults:
+        failures.append(f"info faults {info['faults']}, expected {expected_faults}")
+    if info["entry"] != "VSTPluginMain" or info["uniqueID"]["text"] != "PRBE":
+        failures.append(f"info found entry {info['entry']} and ID {info['uniqueID']['text']}")
+    if [p["name"] for p in info["parameters"]] != ["P0", "P1"]:
+        failures.append(f"parameter names {[p['name'] for p in info['parameters']]}")
+    return failures
+
+
 def main():
     host, probe, work = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(work, exist_ok=True)
-    failures = []
+    failures = check_info(host, probe)
     for name, extra, accumulate in [("replacing", [], False), ("accumulating", ["--accumulate"], True)]:
         try:
             left, right, log = render(host, probe, work, name, extra)
