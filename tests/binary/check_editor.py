@@ -1,75 +1,113 @@
 #!/usr/bin/env python3
-"""`gorak-host editor` in a real window: under Xvfb natively, or under Wine inside Xvfb for the
-Windows build. It opens the plug-in's editor when there is one (exit 0, a screenshot of the
-editor's size) and otherwise reports that cleanly (exit 3) and still saves the empty host
-window, so the window, key, click and screenshot path is exercised either way. The editor is
-opened twice without a close in between, as some hosts do.
+"""`gorak-host editor` in a real window under Xvfb. With an editor (effFlagsHasEditor in the
+expected flags) every case opens it at 720 x 201 and exits 0, and the keys and the click change
+the picture: the arrow key steps the program, "r" rolls a random patch, the click flips the
+FLT12_TYPE switch (window rectangle 224, 82 to 241, 93) after the editor was opened twice
+without a close, as some hosts do. Without an editor the command still opens an empty host
+window, sends the keys and the click, saves the screenshot and reports the missing editor with
+exit status 3.
 
-    check_editor.py HOST PLUGIN EXPECTED_FLAGS PNG [wine]
+    check_editor.py HOST PLUGIN EXPECTED_FLAGS WORK_DIRECTORY
 """
+import os
 import struct
 import subprocess
 import sys
 import zlib
 
+EDITOR_SIZE = (720, 201)
 EMPTY_WINDOW = (320, 200)
-EMPTY_WINDOW_COLOUR = (0x30, 0x30, 0x30)
+EMPTY_WINDOW_COLOUR = bytes([0x30, 0x30, 0x30])
+NO_EDITOR_STATUS = 3
+
+CASES = [
+    ("plain", []),
+    ("program-step", ["--key", "right", "--key", "right"]),
+    ("random-patch", ["--key", "r"]),
+    ("switch-click", ["--reopen", "--click", "232,87"]),
+]
 
 
 def read_png(path):
-    """Width, height and RGB rows of an 8-bit RGB PNG (the kind gorak-host writes)."""
+    """(width, height, RGB bytes) of an 8-bit RGB PNG with unfiltered rows (gorak-host's kind)."""
     with open(path, "rb") as f:
         data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
-    position, idat = 8, b""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    position, idat, width, height = 8, b"", 0, 0
     while position < len(data):
         length, tag = struct.unpack_from(">I4s", data, position)
         body = data[position + 8:position + 8 + length]
         if tag == b"IHDR":
             width, height, depth, colour = struct.unpack_from(">IIBB", body)
-            assert (depth, colour) == (8, 2), "not 8-bit RGB"
+            if (depth, colour) != (8, 2):
+                raise ValueError(f"{path} is not 8-bit RGB")
         elif tag == b"IDAT":
             idat += body
         position += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 3
-    rows = []
-    for row in range(height):
-        line = raw[row * (stride + 1):(row + 1) * (stride + 1)]
-        assert line[0] == 0, "filtered rows are not expected"
-        rows.append(line[1:])
-    return width, height, rows
+    stride = width * 3 + 1
+    if any(raw[row * stride] != 0 for row in range(height)):
+        raise ValueError(f"{path} has filtered rows")
+    return width, height, b"".join(raw[row * stride + 1:(row + 1) * stride] for row in range(height))
 
 
-def run_editor(command):
-    wrapped = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + command
-    return subprocess.run(wrapped, capture_output=True, text=True, timeout=240)
+def take_screenshot(launcher, host, plugin, png, actions):
+    """Runs the editor command in its own X server; returns (exit status, stderr)."""
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + launcher + [
+        host, "editor", plugin, "--png", png, "--wait", "300"] + actions
+    result = subprocess.run(command, capture_output=True, text=True, timeout=240)
+    return result.returncode, result.stderr
+
+
+def run_cases(launcher, host, plugin, has_editor, work, tag):
+    """Screenshots of every case; returns ({case: (width, height, pixels)}, failures)."""
+    os.makedirs(work, exist_ok=True)
+    pictures, failures = {}, []
+    cases = CASES if has_editor else [("no-editor", ["--reopen", "--key", "r", "--key", "right", "--click", "40,40"])]
+    for name, actions in cases:
+        png = os.path.join(work, f"{tag}-{name}.png")
+        if os.path.exists(png):
+            os.remove(png)
+        status, stderr = take_screenshot(launcher, host, plugin, png, actions)
+        expected_status = 0 if has_editor else NO_EDITOR_STATUS
+        if status != expected_status:
+            failures.append(f"{tag} {name}: exit {status}, expected {expected_status}: {stderr.strip()}")
+        if not has_editor and "has no editor" not in stderr:
+            failures.append(f"{tag} {name}: the missing editor is not reported: {stderr.strip()!r}")
+        try:
+            pictures[name] = read_png(png)
+        except (OSError, ValueError) as error:
+            failures.append(f"{tag} {name}: screenshot: {error}")
+    return pictures, failures
+
+
+def check_pictures(pictures, has_editor, tag):
+    failures = []
+    for name, (width, height, pixels) in pictures.items():
+        size = EDITOR_SIZE if has_editor else EMPTY_WINDOW
+        if (width, height) != size:
+            failures.append(f"{tag} {name}: {width} x {height}, expected {size[0]} x {size[1]}")
+        background = pixels.count(EMPTY_WINDOW_COLOUR) if not has_editor else 0
+        if not has_editor and background * 3 != len(pixels):
+            failures.append(f"{tag} {name}: the empty window shows more than its background")
+    if has_editor and "plain" in pictures:
+        plain = pictures["plain"][2]
+        if len(set(plain[i:i + 3] for i in range(0, len(plain), 3 * 97))) < 16:
+            failures.append(f"{tag} plain: the editor drew next to nothing")
+        for name in ("program-step", "random-patch", "switch-click"):
+            if name in pictures and pictures[name][2] == plain:
+                failures.append(f"{tag} {name}: the picture did not change")
+    return failures
 
 
 def main():
-    host, plugin, expected_flags, png = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-    wine = len(sys.argv) > 5 and sys.argv[5] == "wine"
-    has_editor = expected_flags & 1
-    command = ([*(["wine"] if wine else []), host, "editor", plugin, "--png", png,
-                "--reopen", "--key", "r", "--key", "right", "--click", "40,40", "--wait", "300"])
-    result = run_editor(command)
-    failures = []
-    expected_status = 0 if has_editor else 3
-    if result.returncode != expected_status:
-        failures.append(f"exit {result.returncode}, expected {expected_status}: {result.stderr.strip()}")
-    if not has_editor and "has no editor" not in result.stderr:
-        failures.append(f"no report of the missing editor: {result.stderr.strip()!r}")
-    try:
-        width, height, rows = read_png(png)
-        print(f"{png}: {width} x {height}")
-        if not has_editor:
-            if (width, height) != EMPTY_WINDOW:
-                failures.append(f"empty window is {width} x {height}, expected {EMPTY_WINDOW}")
-            colours = {bytes(row[i:i + 3]) for row in rows for i in range(0, len(row), 3)}
-            if colours != {bytes(EMPTY_WINDOW_COLOUR)}:
-                failures.append(f"the empty window shows {len(colours)} colours, expected only the background")
-    except (OSError, AssertionError) as error:
-        failures.append(f"screenshot: {error}")
+    host, plugin, expected_flags, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    has_editor = bool(expected_flags & 1)
+    pictures, failures = run_cases([], host, plugin, has_editor, work, "native")
+    failures += check_pictures(pictures, has_editor, "native")
+    for name, (width, height, _) in pictures.items():
+        print(f"{name}: {width} x {height}")
     for failure in failures:
         print(failure)
     return 1 if failures else 0

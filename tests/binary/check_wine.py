@@ -4,7 +4,7 @@ fresh Wine prefix and removes it afterwards.
 
     check_wine.py info   HOST HOST_EXE PLUGIN_SO PLUGIN_DLL
     check_wine.py render HOST HOST_EXE PLUGIN_SO PLUGIN_DLL MIDI WORK_DIRECTORY
-    check_wine.py editor HOST_EXE PLUGIN_DLL EXPECTED_FLAGS PNG
+    check_wine.py editor HOST HOST_EXE PLUGIN_SO PLUGIN_DLL EXPECTED_FLAGS WORK_DIRECTORY
 
 An empty HOST_EXE means the Windows build is not configured: the test is skipped (exit 77).
 """
@@ -14,6 +14,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import check_editor as check_editor_script
 
 SKIPPED = 77
 
@@ -83,9 +85,25 @@ def check_render(host, host_exe, plugin_so, plugin_dll, midi, work):
     return failures
 
 
+def check_editor(host, host_exe, plugin_so, plugin_dll, expected_flags, work):
+    """The editor's screenshots under Wine show the same pixels as natively, case by case."""
+    has_editor = bool(int(expected_flags) & 1)
+    # A wineserver started without X cannot make windows later: the runs below start their own.
+    subprocess.run(["wineserver", "-k"], capture_output=True)
+    native, failures = check_editor_script.run_cases([], host, plugin_so, has_editor, work, "native")
+    windows, wine_failures = check_editor_script.run_cases(["wine"], host_exe, plugin_dll, has_editor, work, "wine")
+    failures += wine_failures + check_editor_script.check_pictures(windows, has_editor, "wine")
+    for name, picture in windows.items():
+        same = native.get(name) == picture
+        print(f"{name}: {picture[0]} x {picture[1]} under Wine, {'the same pixels as' if same else 'differs from'} native")
+        if not same:
+            failures.append(f"{name}: the Wine screenshot differs from the native one")
+    return failures
+
+
 def main():
     mode = sys.argv[1]
-    host_exe = sys.argv[3] if mode != "editor" else sys.argv[2]
+    host_exe = sys.argv[3]
     if not host_exe:
         print("the Windows build is not configured (GORAK_WINDOWS=OFF): skipped")
         return SKIPPED
@@ -96,12 +114,7 @@ def main():
         elif mode == "render":
             failures = check_render(*sys.argv[2:8])
         else:
-            # A wineserver started without X cannot make windows later: the editor's runs start their own.
-            subprocess.run(["wineserver", "-k"], capture_output=True)
-            editor = [sys.executable, os.path.join(os.path.dirname(__file__), "check_editor.py"), host_exe,
-                      sys.argv[3], sys.argv[4], sys.argv[5], "wine"]
-            result = subprocess.run(editor)
-            failures = [] if result.returncode == 0 else ["the editor under Wine failed"]
+            failures = check_editor(*sys.argv[2:8])
     except (RuntimeError, subprocess.SubprocessError) as error:
         failures = [str(error)]
     finally:
