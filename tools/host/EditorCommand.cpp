@@ -5,6 +5,7 @@
 #include "tools/host/HostWindow.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginSession.h"
+#include "tools/host/ThreadCpuClock.h"
 #include "gui/PngEncoder.h"
 
 #include <chrono>
@@ -33,7 +34,8 @@ const char* const kEditorHelp =
     "                 escape tab back; may be repeated\n"
     "  --click X,Y    a left click at X,Y of the window: XTest on X11, posted mouse messages on\n"
     "                 Windows; may be repeated\n"
-    "  --wait MS      idle time after the last key or click before the screenshot (default 500)\n"
+    "  --wait MS      idle time after the last key or click before the screenshot (default 500);\n"
+    "                 the CPU time this thread spent in it (effEditIdle included) is printed\n"
     "  --reopen       call effEditOpen a second time without effEditClose, as some hosts do,\n"
     "                 before the keys and clicks\n";
 
@@ -217,8 +219,11 @@ int runEditorCommand(const std::vector<std::string>& words)
                 }
                 idleFor(effect, *window, editorOpen, kIdleCallsAfterAction);
             }
-            idleFor(effect, *window, editorOpen,
-                    static_cast<int>(waitMilliseconds / kIdleInterval.count()) + 1);
+            // What the open editor costs while nothing changes: this thread's CPU time during the wait.
+            const double idleStart = threadCpuSeconds();
+            const int idleCalls = static_cast<int>(waitMilliseconds / kIdleInterval.count()) + 1;
+            idleFor(effect, *window, editorOpen, idleCalls);
+            const double idleCpu = threadCpuSeconds() - idleStart;
             Screenshot screenshot;
             if (status == kExitSuccess && !window->capture(screenshot, error)) {
                 std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
@@ -230,6 +235,8 @@ int runEditorCommand(const std::vector<std::string>& words)
             } else if (status == kExitSuccess) {
                 std::printf("%s: %d x %d screenshot of %s\n", pngPath.c_str(), screenshot.width, screenshot.height,
                             hasEditor ? "the editor" : "an empty host window");
+                std::printf("waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
+                            idleCalls * kIdleInterval.count() / 1000.0);
             }
         }
         if (editorOpen) {
