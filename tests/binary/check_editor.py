@@ -52,11 +52,21 @@ def read_png(path):
     return width, height, b"".join(raw[row * stride + 1:(row + 1) * stride] for row in range(height))
 
 
+# Tests running side by side may pick the same free display number; the loser tries again.
+XVFB_ATTEMPTS = 3
+
+
 def take_screenshot(launcher, host, plugin, png, actions):
     """Runs the editor command in its own X server; returns (exit status, stderr)."""
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + launcher + [
         host, "editor", plugin, "--png", png, "--wait", "300"] + actions
-    result = subprocess.run(command, capture_output=True, text=True, timeout=240)
+    for _ in range(XVFB_ATTEMPTS):
+        result = subprocess.run(command, capture_output=True, text=True, timeout=240)
+        if launcher == ["wine"]:
+            # The next run gets another X server: no wineserver may outlive this one's.
+            subprocess.run(["wineserver", "-k"], capture_output=True)
+        if "Xvfb failed to start" not in result.stderr:
+            break
     return result.returncode, result.stderr
 
 
