@@ -4,6 +4,7 @@
 #include "tools/host/BlockLoop.h"
 #include "tools/host/CommandLine.h"
 #include "tools/host/Commands.h"
+#include "tools/host/ParameterOptions.h"
 #include "tools/host/ThreadCpuClock.h"
 
 #include <algorithm>
@@ -66,16 +67,7 @@ int runBenchCommand(const std::vector<std::string>& words)
              && readInteger(commandLine, "runs", 1, 1000, runs, error)
              && readInteger(commandLine, "block", 1, 1 << 20, blockSize, error)
              && readInteger(commandLine, "program", 0, 1 << 20, program, error);
-    for (const std::string& text : commandLine.values("param")) {
-        const size_t equals = text.rfind('=');
-        if (equals == std::string::npos || equals == 0) {
-            error = "--param " + text + ": give PARAMETER=VALUE";
-            ok = false;
-            break;
-        }
-        settings.parameters.push_back(
-            ParameterSetting{text.substr(0, equals), static_cast<float>(std::atof(text.c_str() + equals + 1))});
-    }
+    ok = ok && readParameterOptions(commandLine, settings.parameters, error);
     if (!ok) {
         std::fprintf(stderr, "gorak-host bench: %s\n", error.empty() ? "give one PLUGIN" : error.c_str());
         return kExitUsage;

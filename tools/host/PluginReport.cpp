@@ -3,6 +3,7 @@
 #include "tools/host/MarkedBuffer.h"
 #include "tools/host/PluginInstance.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gorak::host {
@@ -22,8 +23,10 @@ constexpr size_t kHostTextBytes = 256;
 constexpr size_t kProgramNameLimit = vst::kVstMaxProgNameLen;
 constexpr size_t kTextLimit = 64;
 
-/// Outputs and inputs are asked up to this many beyond the counts the plug-in reports.
+/// Outputs and inputs are asked up to this many beyond the counts the plug-in reports, and no
+/// more than kMostPinsAsked in all.
 constexpr int32_t kPinsBeyondCount = 1;
+constexpr int32_t kMostPinsAsked = 65;
 
 TextAnswer askText(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value = 0)
 {
@@ -66,7 +69,8 @@ PinReport askPin(vst::AEffect* effect, int32_t opcode, int32_t index)
 void askPins(vst::AEffect* effect, int32_t opcode, int32_t count, const std::string& what,
              std::vector<PinReport>& pins, std::vector<std::string>& faults)
 {
-    for (int32_t i = 0; i < count + kPinsBeyondCount; ++i) {
+    const int32_t asked = count < 0 ? kPinsBeyondCount : std::min(count + kPinsBeyondCount, kMostPinsAsked);
+    for (int32_t i = 0; i < asked; ++i) {
         pins.push_back(askPin(effect, opcode, i));
         if (pins.back().result == 0 && pins.back().bytesWritten > 0)
             faults.push_back(what + " " + std::to_string(i) + ": record written but the answer is 0");

@@ -6,6 +6,7 @@
 #include "tools/host/Commands.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/NoteString.h"
+#include "tools/host/ParameterOptions.h"
 #include "tools/host/ProgressBar.h"
 #include "tools/host/VstNames.h"
 #include "tools/host/WavWriter.h"
@@ -62,24 +63,6 @@ struct RenderRequest {
     double tailSeconds = kDefaultTailSeconds;
 };
 
-bool readParameterSettings(const CommandLine& commandLine, std::vector<ParameterSetting>& settings,
-                           std::string& error)
-{
-    for (const std::string& text : commandLine.values("param")) {
-        const size_t equals = text.rfind('=');
-        char* end = nullptr;
-        const std::string valueText = equals == std::string::npos ? "" : text.substr(equals + 1);
-        const double value = std::strtod(valueText.c_str(), &end);
-        if (equals == std::string::npos || equals == 0 || valueText.empty()
-            || end != valueText.c_str() + valueText.size()) {
-            error = "--param " + text + ": give PARAMETER=VALUE";
-            return false;
-        }
-        settings.push_back(ParameterSetting{text.substr(0, equals), static_cast<float>(value)});
-    }
-    return true;
-}
-
 bool readRequest(const std::vector<std::string>& words, RenderRequest& request, std::string& error)
 {
     CommandLine commandLine;
@@ -108,7 +91,7 @@ bool readRequest(const std::vector<std::string>& words, RenderRequest& request, 
         || !readNumber(commandLine, "tempo", 1.0, 1000.0, request.tempo, error)
         || !readNumber(commandLine, "seconds", 0.0, 3600.0, request.seconds, error)
         || !readNumber(commandLine, "tail", 0.0, 3600.0, request.tailSeconds, error)
-        || !readParameterSettings(commandLine, request.settings.parameters, error))
+        || !readParameterOptions(commandLine, request.settings.parameters, error))
         return false;
     request.settings.sampleRate = static_cast<float>(sampleRate);
     request.settings.blockSize = static_cast<int32_t>(blockSize);
