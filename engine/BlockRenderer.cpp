@@ -78,6 +78,12 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
             pos += n;
             updateMeters(n);
         }
+        if (remaining == 0 && n > 0) {
+            // The block ends exactly on a tick: the tick runs at the start of the next block,
+            // so that block's events of this tick period are applied at it and not a tick late.
+            tickCountdown = tickCountdown - static_cast<float>(n);
+            break;
+        }
 
         tickCountdown = (tickCountdown - static_cast<float>(n)) + sampleRate * kControlTickSeconds;
         const int32_t limit = pos + static_cast<int32_t>(sampleRate * kControlTickSeconds);
@@ -90,6 +96,7 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
             eventQueue.release();
         }
         controlUpdate();
+        nextSliceLength = static_cast<int32_t>(tickCountdown);
     }
 
     replacing = false;

@@ -1,7 +1,208 @@
+// renderSections: the audio-rate half of the voice. Per sample and sounding section: drive and
+// gain smoothing, the two-pole filter on the envelope-weighted oscillator mix of the previous
+// sample, the sine shaper and clipper, the pan gains, the glide advance, the oscillator pair
+// step and the amplitude envelope, in that order. Section 12 renders the whole slice before
+// section 34, and both advance the glide: section 34 walks it one slice further along.
+
 #include "plugin/SynthCore.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace gorak {
 
-void SynthCore::renderSections(float* const[2], int32_t, int32_t) {}
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kEndOfRelease = 5.9604645e-8f;  // 2^-24
+constexpr float kQuietLevel = 0.00390625f;      // 1/256
+
+/// Per-call values derived from the sample rate.
+struct RenderRates {
+    explicit RenderRates(float sampleRate)
+        : driveStep(3.0f / (0.01f * sampleRate)),
+          gainStep(1.0f / (0.01f * sampleRate)),
+          attack(2466.9153f / sampleRate),
+          release(1.0f - 45.195446f / sampleRate)
+    {
+    }
+    float driveStep;  // 300 per second
+    float gainStep;   // 100 per second
+    float attack;     // share of the distance to the accent peak covered per sample
+    float release;    // per-sample factor of the level in release
+};
+
+/// Moves value toward target by at most step, not past it.
+inline float approach(float value, float target, float step)
+{
+    if (value > target)
+        return std::max(value - step, target);
+    if (value < target)
+        return std::min(value + step, target);
+    return value;
+}
+
+/// Alternating pan: a falling gain drops at once when the voice is quiet, else by one step;
+/// a rising gain climbs five steps per sample.
+inline float approachAlternating(float gain, float target, float step, float envLevel)
+{
+    if (gain > target)
+        return envLevel < kQuietLevel ? target : std::max(gain - step, target);
+    if (gain < target)
+        return std::min(gain + 5.0f * step, target);
+    return gain;
+}
+
+inline float clipLimit(float drive, float accent)
+{
+    const float limit = (0.030517578125f / (drive + 0.1f) + 0.244140625f) * (accent + 1.0f);
+    return std::min(limit, 0.5f);
+}
+
+}  // namespace
+
+void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t count)
+{
+    if (count <= 0) {
+        for (VoiceSection& section : sections) {
+            if (section.envState == kEnvelopeIdle) {
+                section.drive = section.driveTarget;
+                section.gainLeft = section.gainLeftTarget;
+                section.gainRight = section.gainRightTarget;
+            }
+        }
+        return;
+    }
+    if (slice.rendered == 0)
+        beginSlice(count);
+    for (int32_t s = 0; s < 2; ++s) {
+        VoiceSection& section = sections[s];
+        if (!slice.sounding[s]) {
+            section.drive = section.driveTarget;
+            section.gainLeft = section.gainLeftTarget;
+            section.gainRight = section.gainRightTarget;
+            continue;
+        }
+        renderSection(section, slice.glide[s], outputs, start, count);
+    }
+    slice.rendered += count;
+    if (slice.rendered >= slice.length)
+        finishSlice();
+}
+
+void SynthCore::beginSlice(int32_t count)
+{
+    slice.length = nextSliceLength > count ? nextSliceLength : count;
+    nextSliceLength = 0;
+    slice.rendered = 0;
+    for (int32_t s = 0; s < 2; ++s)
+        slice.sounding[s] = sections[s].envState != kEnvelopeIdle;
+    // Section 34 takes up the glide where section 12 leaves it at the end of the slice.
+    slice.glide[0] = GlideCursor{glideFreq, glideStep};
+    slice.glide[1] = slice.glide[0];
+    if (slice.sounding[0]) {
+        for (int32_t i = 0; i < slice.length && slice.glide[1].step != 0.0f; ++i)
+            slice.glide[1].advance(glideTarget);
+    }
+}
+
+void SynthCore::finishSlice()
+{
+    if (slice.sounding[1] || slice.sounding[0]) {
+        const GlideCursor& last = slice.glide[slice.sounding[1] ? 1 : 0];
+        glideFreq = last.freq;
+        glideStep = last.step;
+    }
+    slice.rendered = 0;
+}
+
+void SynthCore::renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
+                              int32_t count)
+{
+    const RenderRates rates(sampleRate);
+    float* const left = outputs[0];
+    float* const right = outputs[1];
+
+    OscillatorState& oscillatorA = section.oscillators[0];
+    OscillatorState& oscillatorB = section.oscillators[1];
+    const float incrementA = oscillatorIncrement(oscillatorA, bendFactor);
+    const float incrementB = oscillatorIncrement(oscillatorB, bendFactor);
+
+    // Hot state in locals: the output buffers are floats too and could otherwise alias it.
+    float drive = section.drive;
+    float gainLeft = section.gainLeft;
+    float gainRight = section.gainRight;
+    float envLevel = section.envLevel;
+    int32_t envState = section.envState;
+    float oscMix = section.oscMix;
+    float y1 = section.y1;
+    float y2 = section.y2;
+    GlideCursor cursor = glide;
+    const float target = glideTarget;
+    const float driveTarget = section.driveTarget;
+    const float gainLeftTarget = section.gainLeftTarget;
+    const float gainRightTarget = section.gainRightTarget;
+    const float a0 = section.a0;
+    const float b1 = section.b1;
+    const float b2 = section.b2;
+    const bool highPass = section.filterType == 1;
+    const bool alternatingPan = section.panMode == 1;
+    const float accent = section.accent;
+    const float accentPeak = section.accentPeak;
+
+    float limit = clipLimit(drive, accent);
+    for (int32_t i = start; i < start + count; ++i) {
+        if (drive != driveTarget) {
+            drive = approach(drive, driveTarget, rates.driveStep);
+            limit = clipLimit(drive, accent);
+        }
+        if (alternatingPan) {
+            gainLeft = approachAlternating(gainLeft, gainLeftTarget, rates.gainStep, envLevel);
+            gainRight = approachAlternating(gainRight, gainRightTarget, rates.gainStep, envLevel);
+        } else {
+            gainLeft = approach(gainLeft, gainLeftTarget, rates.gainStep);
+            gainRight = approach(gainRight, gainRightTarget, rates.gainStep);
+        }
+
+        const float x = envLevel * oscMix;
+        const float y = a0 * x + b2 * y2 + b1 * y1;
+        y2 = y1;
+        y1 = y;
+        float signal = highPass ? x - y : y;
+
+        if (drive > 0.0f) {
+            signal = signal + drive * std::sin(kPi * signal);
+            signal = std::clamp(signal, -limit, limit);
+        }
+
+        left[i] += signal * gainLeft;
+        right[i] += signal * gainRight;
+
+        cursor.advance(target);
+        oscMix = stepOscillator(oscillatorA, incrementA, cursor.freq) + stepOscillator(oscillatorB, incrementB, cursor.freq);
+
+        // A release that ends inside the slice leaves the section rendering, with a zero
+        // envelope, to the end of the slice; it is idle from the next slice on.
+        if (envState == kEnvelopeAttack) {
+            envLevel += (accentPeak - envLevel) * rates.attack;
+        } else if (envState == kEnvelopeRelease) {
+            envLevel = envLevel * rates.release;
+            if (envLevel < kEndOfRelease) {
+                envLevel = 0.0f;
+                envState = kEnvelopeIdle;
+            }
+        }
+    }
+
+    section.drive = drive;
+    section.gainLeft = gainLeft;
+    section.gainRight = gainRight;
+    section.envLevel = envLevel;
+    section.envState = envState;
+    section.oscMix = oscMix;
+    section.y1 = y1;
+    section.y2 = y2;
+    glide = cursor;
+}
 
 }  // namespace gorak

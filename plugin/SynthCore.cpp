@@ -131,6 +131,9 @@ void SynthCore::resume()
     activityReported = 0;
     meterLevels[0] = meterLevels[1] = 0.0f;
     meterSums[0] = meterSums[1] = 0.0f;
+    // The slice in progress starts over with the cleared sections.
+    slice = SliceProgress{};
+    nextSliceLength = static_cast<int32_t>(tickCountdown);
     wantEvents(1);
 }
 

@@ -9,6 +9,7 @@
 // clear engine memory; hosts issue them while no block is being processed.
 
 #include "engine/EventQueue.h"
+#include "engine/GlideCursor.h"
 #include "engine/NoteStack.h"
 #include "engine/VoiceSection.h"
 #include "plugin/FactoryBank.h"
@@ -108,6 +109,8 @@ public:
     ShelvingEq* equaliser = nullptr;  // owned
     float lastDelayLevel = 0.0f;
     float lastReverbLevel = 0.0f;
+    SliceProgress slice{};
+    int32_t nextSliceLength = 0;  // set at each tick: the samples until the next one
 
 private:
     // Used by accumulating processing when the host has not given a block size (no scratch).
@@ -119,6 +122,10 @@ private:
     void dispatch(const QueuedEvent& record);
     void updateMeters(int32_t sliceLength);
     void renderSlice(int32_t start, int32_t count);
+    void beginSlice(int32_t count);
+    void finishSlice();
+    void renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
+                       int32_t count);
     /// The program whose values and name the operations read: the working copy when the bank
     /// exists, otherwise the read-only factory program.
     const SynthProgram& programRecord(int32_t program) const;

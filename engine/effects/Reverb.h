@@ -38,6 +38,8 @@ struct Reverb {
 Reverb* createReverb(float sampleRate);
 void destroy(Reverb* reverb);
 /// Reallocates the 24 memories when the rate differs: 24 on success, 0 on failure or no change.
+/// Positions are kept where they fit the new memories and wrapped where they do not. A failure
+/// leaves no memories and a rate of 0, so a later call for any rate tries again.
 int32_t setSampleRate(Reverb* reverb, float sampleRate);
 void clear(Reverb* reverb);
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);

@@ -1,10 +1,163 @@
 #include "engine/effects/ShelvingEq.h"
 
-// Placeholder until the equaliser lands: creation reports no memory.
+#include <cmath>
+#include <new>
+
 namespace gorak {
-ShelvingEq* createShelvingEq(float, float, float, float, float) { return nullptr; }
-void destroy(ShelvingEq*) {}
-int32_t setSampleRate(ShelvingEq*, float) { return 1; }
-void designShelf(ShelvingEq*, float, float, int32_t) {}
-void process(ShelvingEq*, float* const[2], float* const[2], int32_t) {}
+
+namespace {
+
+constexpr float kFrequencyLimit = 0.49f;  // share of the sample rate a corner may reach
+constexpr float kGainExponent = 0.025f;   // dB to the shelf's amplitude A = 10^(dB / 40)
+constexpr float kTwoPi = 6.2831855f;
+
+bool isLowShelf(int32_t stage)
+{
+    return stage % 2 == 0;
+}
+
+/// One stage's coefficients and its previous two inputs and outputs, held in registers while a
+/// channel runs.
+struct Biquad {
+    Biquad(const ShelvingEq& eq, int32_t stage)
+        : b0(eq.b0[stage]), b1(eq.b1[stage]), b2(eq.b2[stage]), a1(eq.a1[stage]), a2(eq.a2[stage]),
+          x1(eq.x1[stage]), x2(eq.x2[stage]), y1(eq.y1[stage]), y2(eq.y2[stage])
+    {
+    }
+
+    void store(ShelvingEq& eq, int32_t stage) const
+    {
+        eq.x1[stage] = x1;
+        eq.x2[stage] = x2;
+        eq.y1[stage] = y1;
+        eq.y2[stage] = y2;
+    }
+
+    // Direct form I.
+    float run(float x)
+    {
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    float b0, b1, b2, a1, a2;
+    float x1, x2, y1, y2;
+};
+
+/// A channel through its low shelf and then its high shelf. Each sample takes both stages in
+/// turn, so the two stages' recurrences overlap in the processor; the numbers are those of
+/// running the stages one after the other.
+void runChannel(ShelvingEq& eq, int32_t lowStage, const float* input, float* output, int32_t count)
+{
+    Biquad low(eq, lowStage);
+    Biquad high(eq, lowStage + 1);
+    for (int32_t i = 0; i < count; ++i)
+        output[i] = high.run(low.run(input[i]));
+    low.store(eq, lowStage);
+    high.store(eq, lowStage + 1);
+}
+
+void designAllStages(ShelvingEq& eq)
+{
+    for (int32_t stage = 0; stage < kShelvingEqStages; ++stage) {
+        if (isLowShelf(stage))
+            designShelf(&eq, eq.lowFrequency, eq.lowGainDb, stage);
+        else
+            designShelf(&eq, eq.highFrequency, eq.highGainDb, stage);
+    }
+}
+
+}  // namespace
+
+ShelvingEq* createShelvingEq(float sampleRate, float lowFrequency, float lowGainDb,
+                             float highFrequency, float highGainDb)
+{
+    ShelvingEq* eq = new (std::nothrow) ShelvingEq{};
+    if (eq == nullptr)
+        return nullptr;
+    eq->sampleRate = sampleRate;
+    eq->lowFrequency = lowFrequency;
+    eq->lowGainDb = lowGainDb;
+    eq->highFrequency = highFrequency;
+    eq->highGainDb = highGainDb;
+    designAllStages(*eq);
+    return eq;
+}
+
+void destroy(ShelvingEq* equaliser)
+{
+    delete equaliser;
+}
+
+int32_t setSampleRate(ShelvingEq* equaliser, float sampleRate)
+{
+    if (equaliser == nullptr)
+        return 0;
+    equaliser->sampleRate = sampleRate;
+    designAllStages(*equaliser);
+    return 1;
+}
+
+// Audio EQ Cookbook shelves with a slope of 1, designed in double precision. A rate that is not a
+// positive number would give coefficients of NaN that the kept filter states would never lose;
+// such a stage passes its input through unchanged instead.
+void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t stage)
+{
+    if (equaliser == nullptr || stage < 0 || stage >= kShelvingEqStages)
+        return;
+    ShelvingEq& eq = *equaliser;
+    const double rate = eq.sampleRate;
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        eq.b0[stage] = 1.0f;
+        eq.b1[stage] = eq.b2[stage] = eq.a1[stage] = eq.a2[stage] = 0.0f;
+        return;
+    }
+
+    double f = frequency;
+    if (2.0 * f > rate)
+        f = rate * static_cast<double>(kFrequencyLimit);
+    const double A = std::pow(10.0, static_cast<double>(gainDb) * static_cast<double>(kGainExponent));
+    const double w = f * static_cast<double>(kTwoPi) / rate;
+    const double s = std::sin(w);
+    const double c = std::cos(w);
+    const double beta = std::sqrt(2.0 * A) * s;
+
+    double a0, b0, b1, b2, a1, a2;
+    if (isLowShelf(stage)) {
+        a0 = (A + 1.0) + (A - 1.0) * c + beta;
+        b0 = A * ((A + 1.0) - (A - 1.0) * c + beta) / a0;
+        b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c) / a0;
+        b2 = A * ((A + 1.0) - (A - 1.0) * c - beta) / a0;
+        a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c) / a0;
+        a2 = ((A + 1.0) + (A - 1.0) * c - beta) / a0;
+    } else {
+        a0 = (A + 1.0) - (A - 1.0) * c + beta;
+        b0 = A * ((A + 1.0) + (A - 1.0) * c + beta) / a0;
+        b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c) / a0;
+        b2 = A * ((A + 1.0) + (A - 1.0) * c - beta) / a0;
+        a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c) / a0;
+        a2 = ((A + 1.0) - (A - 1.0) * c - beta) / a0;
+    }
+    eq.b0[stage] = static_cast<float>(b0);
+    eq.b1[stage] = static_cast<float>(b1);
+    eq.b2[stage] = static_cast<float>(b2);
+    eq.a1[stage] = static_cast<float>(a1);
+    eq.a2[stage] = static_cast<float>(a2);
+}
+
+void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count)
+{
+    if (equaliser == nullptr || inputs == nullptr || outputs == nullptr)
+        return;
+    // Left through stages 0 and 1, then right through stages 2 and 3.
+    for (int32_t c = 0; c < 2; ++c) {
+        if (inputs[c] != nullptr && outputs[c] != nullptr)
+            runChannel(*equaliser, 2 * c, inputs[c], outputs[c], count);
+    }
+}
+
 }  // namespace gorak

@@ -1,11 +1,173 @@
 #include "engine/effects/StereoDelay.h"
 
-// Placeholder until the delay lands: creation reports no memory, so the chain has no delay.
+#include <algorithm>
+#include <limits>
+#include <new>
+
 namespace gorak {
-StereoDelay* createStereoDelay(float, int32_t) { return nullptr; }
-void destroy(StereoDelay*) {}
-int32_t setSampleRate(StereoDelay*, float) { return 0; }
-void clear(StereoDelay*) {}
-void setLength(StereoDelay*, int32_t, int32_t) {}
-void process(StereoDelay*, float* const[2], float* const[2], int32_t) {}
+
+namespace {
+
+constexpr float kDefaultWet = 0.5f;
+constexpr float kDefaultDry = 1.0f;
+constexpr float kFeedbackAfterAllocation = 0.3f;  // until the next control tick sets the knob's
+constexpr int32_t kLineCount = 2;
+
+// Subtracted from every input sample: the lines then never recirculate pure zeros, which would
+// decay into the slow denormal range.
+constexpr float kInputOffset = 4.656612873077393e-10f;  // 2^-31
+
+/// Samples per line: trunc(rate) x milliseconds / 1000 in integers, truncating. 0 when the rate
+/// is not a usable number or the product does not fit the 32-bit capacity.
+int32_t lineCapacity(float sampleRate, int32_t maxMilliseconds)
+{
+    constexpr float kRateLimit = 2147483648.0f;  // 2^31: trunc(rate) must fit 32 bits
+    if (!(sampleRate >= 1.0f && sampleRate < kRateLimit) || maxMilliseconds <= 0)
+        return 0;
+    const int64_t samples = static_cast<int64_t>(sampleRate) * maxMilliseconds / 1000;
+    return samples <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(samples) : 0;
+}
+
+void freeLines(StereoDelay& delay)
+{
+    for (DelayLine& line : delay.lines) {
+        delete[] line.buffer;
+        line.buffer = nullptr;
+        line.end = nullptr;
+        line.cursor = nullptr;
+    }
+    delay.capacity = 0;
+}
+
+void runLine(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
+             float wet)
+{
+    float* const start = line.buffer;
+    float* const end = line.end;
+    float* cursor = line.cursor;
+    const float feedback = line.feedback;
+    for (int32_t i = 0; i < count; ++i) {
+        const float x = input[i] - kInputOffset;
+        const float d = *cursor;
+        *cursor = x + d * feedback;
+        output[i] = output[i] + x * dryOffset + d * wet;
+        if (++cursor == end)
+            cursor = start;
+    }
+    line.cursor = cursor;
+}
+
+}  // namespace
+
+StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
+{
+    StereoDelay* delay = new (std::nothrow) StereoDelay{};
+    if (delay == nullptr)
+        return nullptr;
+    delay->wet = kDefaultWet;
+    delay->dry = kDefaultDry;
+    delay->maxMilliseconds = maxMilliseconds;
+    if (setSampleRate(delay, sampleRate) == 0) {
+        destroy(delay);
+        return nullptr;
+    }
+    return delay;
+}
+
+void destroy(StereoDelay* delay)
+{
+    if (delay == nullptr)
+        return;
+    freeLines(*delay);
+    delete delay;
+}
+
+// Without lines (a failed allocation) the delay has capacity 0: process, clear and setLength then
+// leave the signal and the lines alone, so the chain passes its signal through unchanged until a
+// later rate change succeeds.
+int32_t setSampleRate(StereoDelay* delay, float sampleRate)
+{
+    if (delay == nullptr)
+        return 0;
+    freeLines(*delay);
+    delay->sampleRate = sampleRate;
+    const int32_t capacity = lineCapacity(sampleRate, delay->maxMilliseconds);
+    for (DelayLine& line : delay->lines) {
+        line.feedback = kFeedbackAfterAllocation;
+        if (capacity > 0)
+            line.buffer = new (std::nothrow) float[static_cast<size_t>(capacity)]();
+    }
+    if (delay->lines[0].buffer == nullptr || delay->lines[1].buffer == nullptr) {
+        freeLines(*delay);
+        return 0;
+    }
+
+    delay->capacity = capacity;
+    for (DelayLine& line : delay->lines) {
+        // A length kept from the old rate may not fit the new lines; 0 means none was set yet.
+        if (line.length == 0)
+            line.length = capacity / 2;
+        line.length = std::clamp(line.length, 1, capacity);
+        line.end = line.buffer + line.length;
+        line.cursor = line.buffer;
+    }
+    return 1;
+}
+
+void clear(StereoDelay* delay)
+{
+    if (delay == nullptr)
+        return;
+    for (DelayLine& line : delay->lines) {
+        if (line.buffer != nullptr)
+            std::fill(line.buffer, line.end, 0.0f);
+    }
+}
+
+int32_t limitDelayLength(const StereoDelay* delay, int32_t samples)
+{
+    if (delay == nullptr || delay->capacity < 1)
+        return 0;
+    return std::clamp(samples, 1, delay->capacity);
+}
+
+void setLength(StereoDelay* delay, int32_t channel, int32_t samples)
+{
+    if (delay == nullptr || channel < 0 || channel >= kLineCount)
+        return;
+    DelayLine& line = delay->lines[channel];
+    const int32_t n = limitDelayLength(delay, samples);
+    if (n == line.length)
+        return;
+    const int32_t oldLength = line.length;
+    line.length = n;
+    if (line.buffer == nullptr)
+        return;
+
+    // A longer line repeats its first old-length slots over the added part, so the echo pattern
+    // goes on instead of a stretch of stale memory.
+    if (oldLength > 0) {
+        for (int32_t m = oldLength; m < n; ++m)
+            line.buffer[m] = line.buffer[m - oldLength];
+    }
+    line.end = line.buffer + n;
+    if (line.cursor >= line.end)
+        line.cursor = line.buffer;
+}
+
+void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count)
+{
+    if (delay == nullptr || delay->capacity < 1 || inputs == nullptr || outputs == nullptr)
+        return;
+    const float dryOffset = delay->dry - 1.0f;
+    const float wet = delay->wet;
+    // The lines do not interact, so each runs over the whole slice in turn.
+    for (int32_t c = 0; c < kLineCount; ++c) {
+        DelayLine& line = delay->lines[c];
+        if (line.buffer == nullptr || inputs[c] == nullptr || outputs[c] == nullptr)
+            continue;
+        runLine(line, inputs[c], outputs[c], count, dryOffset, wet);
+    }
+}
+
 }  // namespace gorak

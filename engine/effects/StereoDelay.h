@@ -26,9 +26,14 @@ struct StereoDelay {
 /// Null when memory is short.
 StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds);
 void destroy(StereoDelay* delay);
-/// Reallocates both lines for the rate; non-zero on success, 0 on failure.
+/// Reallocates both lines for the rate; non-zero on success. On failure (0) the delay is left
+/// without lines and with capacity 0 until a later change succeeds.
 int32_t setSampleRate(StereoDelay* delay, float sampleRate);
 void clear(StereoDelay* delay);
+/// Limits the line length to [1, capacity], the range setLength accepts; 0 for a delay without
+/// lines.
+int32_t limitDelayLength(const StereoDelay* delay, int32_t samples);
+/// Sets one line's length, limited into the line; an added part repeats the line from its start.
 void setLength(StereoDelay* delay, int32_t channel, int32_t samples);
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count);
 

@@ -1,0 +1,274 @@
+#include "tests/engine/EngineFixture.h"
+#include "tests/support/AllocationControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace gorak::testing {
+namespace {
+
+class BlockRendererTest : public EngineFixture {};
+
+std::vector<int64_t> sliceLengths(const std::vector<int64_t>& ticks)
+{
+    std::vector<int64_t> lengths;
+    for (size_t i = 1; i < ticks.size(); ++i)
+        lengths.push_back(ticks[i] - ticks[i - 1]);
+    return lengths;
+}
+
+TEST_F(BlockRendererTest, SlicesAlternate220And221At44100)
+{
+    const std::vector<int64_t> ticks = tickPositions(401);
+    EXPECT_EQ(ticks.front(), 0) << "the first tick falls on the first sample";
+    const std::vector<int64_t> lengths = sliceLengths(ticks);
+    for (size_t i = 1; i < lengths.size(); ++i) {
+        ASSERT_TRUE(lengths[i] == 220 || lengths[i] == 221) << i;
+        if (i > 1) {
+            ASSERT_NE(lengths[i], lengths[i - 1]) << "alternating, slice " << i;
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(ticks.back()) / 400.0, 220.5, 0.01);
+}
+
+TEST_F(BlockRendererTest, SlicesAre240With239NowAndThenAt48000)
+{
+    start(48000.0f, 512);
+    const std::vector<int64_t> lengths = sliceLengths(tickPositions(1001));
+    EXPECT_EQ(lengths.front(), 239) << "0.005 in single precision lies slightly below 0.005";
+    EXPECT_TRUE(std::all_of(lengths.begin() + 1, lengths.end(), [](int64_t n) { return n == 240; }));
+}
+
+TEST_F(BlockRendererTest, EventsTakeEffectAtTheirTick)
+{
+    usePlainPatch();
+    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440; the core now stands at 441
+    ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
+    // The next ticks lie at 661 and 881. A note at offset 0 of a block starting at 441 is due at
+    // the first tick of the block (661); the filter input lags one sample behind the envelope.
+    send({noteOnEvent(0, 69)});
+    const StereoBuffer out = render(512);
+    EXPECT_EQ(position - 512 + static_cast<int64_t>(out.firstNonZero()), 661 + 1);
+}
+
+TEST_F(BlockRendererTest, FirstBlockAppliesEventsBeforeTheFirstSample)
+{
+    usePlainPatch();
+    send({noteOnEvent(219, 69)});
+    const StereoBuffer out = render(512);
+    EXPECT_EQ(out.firstNonZero(), 1u) << "offsets below one tick apply at the tick at sample 0";
+}
+
+TEST_F(BlockRendererTest, OutputDoesNotDependOnHowTheHostCutsTheBlocks)
+{
+    std::vector<int64_t> grid = tickPositions(400);
+    const std::vector<int64_t> ticks(grid.begin(), grid.end());
+    auto phrase = [&] {
+        // Events on the tick grid: retriggers, legato glides, pitch bend, volume, a program change.
+        return std::vector<TimedEvent>{
+            {ticks[5], noteOnEvent(0, 45, 120)},   {ticks[40], noteOnEvent(0, 52, 60)},
+            {ticks[60], noteOffEvent(0, 45)},      {ticks[61], pitchBendEvent(0, 12000)},
+            {ticks[90], controllerEvent(0, 7, 90)}, {ticks[120], noteOffEvent(0, 52)},
+            {ticks[130], noteOnEvent(0, 57, 100)}, {ticks[150], programChangeEvent(0, 15)},
+            {ticks[151], noteOnEvent(0, 40, 127)}, {ticks[200], noteOffEvent(0, 57)},
+            {ticks[201], noteOffEvent(0, 40)},     {ticks[260], noteOnEvent(0, 64, 90)},
+        };
+    };
+    const int64_t frames = ticks[330];
+    std::vector<StereoBuffer> outputs;
+    for (int32_t blockSize : {4096, 512, 64, 1}) {
+        start(44100.0f, blockSize);
+        outputs.push_back(renderWithEvents(frames, blockSize, phrase()));
+    }
+    ASSERT_GT(outputs[0].peak(), 0.05f);
+    // A slice cut by a block boundary renders as if it had come whole, so the results agree to
+    // the last bit, not only within a tolerance.
+    for (size_t k = 1; k < outputs.size(); ++k) {
+        EXPECT_EQ(outputs[k].firstNonZero(), outputs[0].firstNonZero());
+        EXPECT_TRUE(outputs[k].left == outputs[0].left) << "run " << k;
+        EXPECT_TRUE(outputs[k].right == outputs[0].right) << "run " << k;
+    }
+}
+
+TEST_F(BlockRendererTest, AnEventOffTheGridIsAppliedAtTheTickOfItsBlock)
+{
+    // A note at sample 300: with one large block it is due at the tick at 220 (up to one tick
+    // early); with 64-sample blocks it arrives in a block without a tick and waits for 440.
+    for (const auto& [blockSize, expectedTick] : {std::pair{4096, 220}, std::pair{64, 440}}) {
+        start(44100.0f, blockSize);
+        usePlainPatch();
+        const StereoBuffer out = renderWithEvents(4096, blockSize, {{300, noteOnEvent(0, 69)}});
+        EXPECT_EQ(out.firstNonZero(), static_cast<size_t>(expectedTick + 1)) << blockSize;
+    }
+}
+
+TEST_F(BlockRendererTest, OffsetsOutsideTheBlockAreNeitherLostNorHoldOthersBack)
+{
+    usePlainPatch();
+    tickPositions(2);  // stand at 221; the next ticks are at 440 and 661
+    // A note off far beyond the block comes first and must not hold back the note on behind it.
+    send({noteOffEvent(5000, 30), noteOnEvent(100, 69)});
+    const StereoBuffer out = render(512);
+    EXPECT_EQ(core->eventQueue.count, 0) << "applied within their block";
+    EXPECT_LT(out.firstNonZero(), out.size());
+    send({noteOnEvent(-50, 72)});  // a negative offset is due at the next tick
+    render(512);
+    EXPECT_EQ(core->eventQueue.count, 0);
+    EXPECT_EQ(core->noteStack.noteEntries[0], 72);
+}
+
+TEST_F(BlockRendererTest, ReplacingOverwritesAndAccumulatingAdds)
+{
+    usePlainPatch();
+    send({noteOnEvent(0, 57)});
+    std::vector<float> left(512, 0.25f), right(512, -0.5f);
+    float* outputs[2] = {left.data(), right.data()};
+    core->processReplacing(nullptr, outputs, 512);
+    const std::vector<float> replacedLeft = left;
+
+    start(44100.0f, 512);
+    usePlainPatch();
+    send({noteOnEvent(0, 57)});
+    std::vector<float> accLeft(512, 0.25f), accRight(512, -0.5f);
+    float* accumulate[2] = {accLeft.data(), accRight.data()};
+    core->process(nullptr, accumulate, 512);
+    const TruncationRounding truncation;  // the sum is taken under the engine's rounding
+    for (size_t i = 0; i < 512; ++i)
+        ASSERT_EQ(accLeft[i], 0.25f + replacedLeft[i]) << i;
+    EXPECT_FALSE(core->replacing);
+}
+
+TEST_F(BlockRendererTest, AccumulatingBlocksLargerThanTheScratchOrWithoutOneRenderWhole)
+{
+    auto renderAccumulating = [&](int32_t scratchFrames, int32_t frames) {
+        start(44100.0f, scratchFrames);
+        usePlainPatch();
+        send({noteOnEvent(0, 50, 127)});
+        std::vector<float> left(static_cast<size_t>(frames) + 8, 1.0f), right(left);
+        float* outputs[2] = {left.data(), right.data()};
+        core->process(nullptr, outputs, frames);
+        EXPECT_EQ(left[static_cast<size_t>(frames)], 1.0f) << "nothing written beyond the block";
+        left.resize(static_cast<size_t>(frames));
+        return left;
+    };
+    const std::vector<float> reference = renderAccumulating(8192, 8192);
+    for (int32_t scratchFrames : {1000, 64, 0}) {
+        const std::vector<float> pieces = renderAccumulating(scratchFrames, 8192);
+        double largest = 0.0;
+        for (size_t i = 0; i < reference.size(); ++i)
+            largest = std::max(largest, std::fabs(static_cast<double>(pieces[i]) - reference[i]));
+        EXPECT_EQ(largest, 0.0) << "scratch " << scratchFrames;
+        EXPECT_GT(*std::max_element(pieces.begin(), pieces.end()), 1.01f);
+    }
+}
+
+TEST_F(BlockRendererTest, MissingHostTimeMeans120AndBadTempiNeverReachADivision)
+{
+    host.givesTimeInfo = false;
+    render(64);
+    EXPECT_EQ(core->tempo, 120.0f);
+    host.givesTimeInfo = true;
+    struct Case {
+        double hostTempo;
+        float used;
+    };
+    const Case cases[] = {{140.0, 140.0f},
+                          {0.0, 120.0f},
+                          {-60.0, 120.0f},
+                          {std::numeric_limits<double>::quiet_NaN(), 120.0f},
+                          {std::numeric_limits<double>::infinity(), 120.0f},
+                          {1.0e30, 1000.0f},
+                          {0.25, 1.0f}};
+    for (const Case& c : cases) {
+        host.time.tempo = c.hostTempo;
+        render(64);
+        EXPECT_EQ(core->tempo, c.used) << c.hostTempo;
+    }
+    EXPECT_EQ(host.lastTimeMask, 0x600);
+}
+
+TEST_F(BlockRendererTest, ASliceOfMeanOneMovesTheMeterTo0Point0952)
+{
+    usePlainPatch();
+    core->meterSums[0] = 220.0f;  // as if the first full slice (220 samples) held only 1.0
+    render(256);
+    ASSERT_FALSE(core->meterReports.empty());
+    EXPECT_EQ(core->meterReports[0].index, 0);
+    EXPECT_NEAR(core->meterReports[0].value, 0.0952381f, 1e-6f);
+    EXPECT_EQ(core->meterReports[1].index, 1);
+    EXPECT_EQ(core->meterReports[1].value, 0.0f);
+
+    core->meterLevels[0] = 0.99f;
+    core->meterSums[0] = 1.0e6f;
+    render(256);
+    EXPECT_EQ(core->meterLevels[0], 1.0f) << "a stored level never exceeds 1";
+}
+
+TEST_F(BlockRendererTest, ActivityOutlastsTheLastEventByAFifthOfASecond)
+{
+    usePlainPatch();
+    send({controllerEvent(0, 1, 64)});  // a controller that changes nothing still counts
+    auto activityReports = [&] {
+        std::vector<float> values;
+        for (const auto& report : core->meterReports) {
+            if (report.index == -1)
+                values.push_back(report.value);
+        }
+        return values;
+    };
+    int32_t blocksUntilOff = -1;
+    for (int32_t block = 0; block < 40 && blocksUntilOff < 0; ++block) {
+        render(512);
+        const std::vector<float> values = activityReports();
+        if (!values.empty() && values.back() == 0.0f)
+            blocksUntilOff = block;
+    }
+    EXPECT_EQ(blocksUntilOff, 18) << "holdLength 9332: off at the end of the 18th block after";
+    const std::vector<float> values = activityReports();
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), 1);
+}
+
+TEST_F(BlockRendererTest, ABlockOfZeroFramesRendersNothingAndRunsNoTick)
+{
+    const float countdown = core->tickCountdown;
+    float* outputs[2] = {nullptr, nullptr};
+    core->processReplacing(nullptr, outputs, 0);
+    core->process(nullptr, outputs, 0);
+    core->processReplacing(nullptr, nullptr, -5);
+    EXPECT_EQ(core->tickCountdown, countdown);
+    EXPECT_FALSE(core->replacing);
+}
+
+TEST_F(BlockRendererTest, TheAudioPathDoesNotAllocate)
+{
+    core->setProgram(0);
+    core->recordMeters = false;
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    const MidiEvent events[] = {noteOnEvent(0, 45), pitchBendEvent(100, 15000), controllerEvent(200, 7, 80),
+                                noteOnEvent(300, 52), programChangeEvent(400, 15), noteOffEvent(500, 45)};
+    for (int32_t warmUp = 0; warmUp < 4; ++warmUp)
+        core->processReplacing(nullptr, outputs, 512);
+    AllocationCounter counter;
+    for (int32_t block = 0; block < 200; ++block) {
+        core->processEvents(events, 6);
+        if (block % 2 == 0)
+            core->processReplacing(nullptr, outputs, 512);
+        else
+            core->process(nullptr, outputs, 512);
+    }
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST_F(BlockRendererTest, RoundingModeIsRestoredAfterEachBlock)
+{
+    std::fesetround(FE_UPWARD);
+    render(512);
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fesetround(FE_TONEAREST);
+}
+
+}  // namespace
+}  // namespace gorak::testing
