@@ -6,10 +6,7 @@
 #include "gui/AboutBox.h"
 #include "gui/NativeWindow.h"
 #include "plugin/PluginBase.h"
-
-#if defined(GORAK_HAS_RESOURCES)
 #include "resources/BitmapResources.h"
-#endif
 
 #include <memory>
 #include <new>
@@ -37,13 +34,8 @@ constexpr int32_t kRandomPatchCharacter = 'r';
 
 DibBytes pluginBitmapResource(int32_t id)
 {
-#if defined(GORAK_HAS_RESOURCES)
     const BitmapResource resource = findBitmapResource(id);
     return DibBytes{resource.data, resource.size};
-#else
-    (void)id;
-    return DibBytes{};
-#endif
 }
 
 bool isControlledParameter(int32_t index)

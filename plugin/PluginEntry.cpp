@@ -2,6 +2,7 @@
 // Windows the load entry that records the module instance handle.
 
 #include "plugin/SynthPlugin.h"
+#include "resources/BitmapResources.h"
 #include "vst/VstAbi.h"
 #include "vst/VstAdapter.h"
 
@@ -47,13 +48,10 @@ extern "C" vst::AEffect* VST_CALLBACK gorakPluginMain(vst::HostCallback host)
 }
 
 #if defined(_WIN32)
-namespace {
-HINSTANCE moduleInstance = nullptr;
-}
-
+// Records the module instance for every reason code: the editor loads its bitmaps through it.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/)
 {
-    moduleInstance = instance;
+    gorak::setResourceModule(instance);
     return TRUE;
 }
 #endif

@@ -1,10 +1,13 @@
 #include "tests/engine/EngineFixture.h"
+#include "engine/effects/ShelvingEq.h"
 #include "tests/support/AllocationControl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+
+#include <xmmintrin.h>
 
 namespace gorak::testing {
 namespace {
@@ -262,12 +265,28 @@ TEST_F(BlockRendererTest, TheAudioPathDoesNotAllocate)
     EXPECT_EQ(counter.count(), 0);
 }
 
-TEST_F(BlockRendererTest, RoundingModeIsRestoredAfterEachBlock)
+TEST_F(BlockRendererTest, TheFloatingPointEnvironmentIsRestoredAfterEachBlock)
 {
     std::fesetround(FE_UPWARD);
+    const unsigned int controlBefore = _mm_getcsr();
     render(512);
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    EXPECT_EQ(_mm_getcsr(), controlBefore) << "flush-to-zero is switched off again";
     std::fesetround(FE_TONEAREST);
+}
+
+TEST_F(BlockRendererTest, SilenceDecaysToExactZeroInsteadOfDenormals)
+{
+    usePlainPatch();
+    send({noteOnEvent(0, 45, 127)});
+    render(8192);
+    send({noteOffEvent(0, 45)});
+    render(44100 * 4);
+    const ShelvingEq& equaliser = *core->equaliser;
+    for (int32_t stage = 0; stage < kShelvingEqStages; ++stage) {
+        EXPECT_EQ(equaliser.y1[stage], 0.0f) << stage;
+        EXPECT_EQ(equaliser.y2[stage], 0.0f) << stage;
+    }
 }
 
 }  // namespace
