@@ -73,7 +73,11 @@ SynthEditor::SynthEditor(PluginBase* owner, EditorServices editorServices)
     editorRect = EditorRect{0, 0, kEditorHeight, kEditorWidth};
 }
 
-SynthEditor::~SynthEditor() { close(); }
+SynthEditor::~SynthEditor()
+{
+    detached = true;
+    close();
+}
 
 bool SynthEditor::open(void* parentWindow)
 {
@@ -238,14 +242,24 @@ int32_t SynthEditor::onKeyDown(const KeyCode& key)
 
 void SynthEditor::valueChanged(Control* control)
 {
+    if (detached)
+        return;
     const int32_t tag = control->getTag();
     if (tag >= 0 && tag < kNumParameters)
         plugin->setParameterAutomated(tag, control->getValue());
 }
 
-void SynthEditor::beginEdit(int32_t tag) { plugin->beginEdit(tag); }
+void SynthEditor::beginEdit(int32_t tag)
+{
+    if (!detached)
+        plugin->beginEdit(tag);
+}
 
-void SynthEditor::endEdit(int32_t tag) { plugin->endEdit(tag); }
+void SynthEditor::endEdit(int32_t tag)
+{
+    if (!detached)
+        plugin->endEdit(tag);
+}
 
 Control* SynthEditor::getParamControl(int32_t index) const
 {

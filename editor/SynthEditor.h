@@ -96,6 +96,9 @@ private:
     std::atomic<uint64_t> pendingMask{0};  // bit i: pendingValues[i] changed
     std::array<std::atomic<float>, 2> meterLevels{};
     std::atomic<bool> windowOpen{false};
+    // Set while the plug-in object destroys the editor: a drag still in progress then ends
+    // without reaching the plug-in, which is already half gone.
+    bool detached = false;
 };
 
 }  // namespace gorak

@@ -160,8 +160,13 @@ TEST_F(EditorLifecycle, DestroyingThePluginWithTheWindowOpenClosesIt)
 {
     openEditor();
     const auto bitmaps = watchBitmaps(editor());
+    // Even in the middle of a drag: the half-destroyed plug-in hears nothing more.
+    frame().mouseDown(Point{247, 60}, kLButton);
+    frame().mouseMoved(Point{247, 40}, kLButton);
+    const size_t calls = host.calls.size();
     plugin.reset();
     EXPECT_TRUE(allReleased(bitmaps));
+    EXPECT_EQ(host.calls.size(), calls);
 }
 
 // The editor through the binary interface, as a host drives it.
