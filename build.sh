@@ -50,3 +50,8 @@ ctest --test-dir build/release --output-on-failure -j "$jobs"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=address,undefined
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# The editor's cross-thread updates under ThreadSanitizer.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=thread -DGORAK_WINDOWS=OFF
+cmake --build build/tsan -j "$jobs" --target gorak_tests
+build/tsan/tests/gorak_tests --gtest_filter='*Thread*'

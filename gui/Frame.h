@@ -1,0 +1,93 @@
+#pragma once
+// The editor's window as the kit sees it: it owns the controls, keeps the offscreen pixel buffer
+// they draw into, redraws what changed and hands it to the platform window, and routes the mouse
+// to the control under it (or to the modal view alone, while there is one).
+//
+// Everything here runs on the user-interface thread.
+
+#include "gui/Bitmap.h"
+#include "gui/Control.h"
+#include "gui/DrawContext.h"
+#include "gui/Geometry.h"
+#include "gui/PlatformWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gorak {
+
+/// Whoever embeds the frame: hears the start and end of every gesture, to pass on to the host.
+class FrameOwner {
+public:
+    virtual ~FrameOwner() = default;
+    virtual void beginEdit(int32_t tag) = 0;
+    virtual void endEdit(int32_t tag) = 0;
+};
+
+class Frame {
+public:
+    Frame(const Rect& size, FrameOwner* owner);
+    /// Ends a gesture still in progress, closes the window, then destroys the controls.
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    /// Makes the platform window inside the host's parent window; false when that fails.
+    bool attach(void* parentWindow, const WindowFactory& makeWindow);
+
+    void setBackground(BitmapPtr bitmap);
+    /// Takes ownership; later controls lie above earlier ones. Returns the control.
+    Control* addView(std::unique_ptr<Control> control);
+    size_t getViewCount() const { return controls.size(); }
+    Control* getView(size_t index) const { return controls[index].get(); }
+
+    /// While a modal view is set, only it receives the mouse, and only inside its rectangle.
+    void setModalView(Control* view) { modalView = view; }
+    Control* getModalView() const { return modalView; }
+
+    /// Asks for this area to be redrawn at the next update.
+    void invalidate(const Rect& area);
+    /// Delivers waiting window input, then updates.
+    void idle();
+    /// Redraws every changed control (with what lies under and above it) and presents exactly
+    /// those areas; does nothing when nothing changed.
+    void update();
+
+    // Mouse input from the platform window, with the button and modifier state after the
+    // event; each ends with an update. The drag of a control ends when the left button is up.
+    void mouseDown(Point where, int32_t buttons);
+    void mouseMoved(Point where, int32_t buttons);
+    void mouseUp(Point where, int32_t buttons);
+    void mouseWheel(Point where, float distance, int32_t buttons);
+
+    /// True while a control takes the mouse until the left button is released.
+    bool isTracking() const { return tracking != nullptr; }
+
+    void beginEdit(int32_t tag);
+    void endEdit(int32_t tag);
+
+    const Rect& getViewSize() const { return size; }
+    const DrawContext& getContext() const { return context; }
+    PlatformWindow* getWindow() const { return window.get(); }
+
+private:
+    Control* controlAt(Point where) const;
+    /// One step of a drag: a move, or the release when the left button is no longer held.
+    void track(Point where, int32_t buttons);
+    void redraw(const Rect& area);
+
+    Rect size;
+    FrameOwner* owner;
+    DrawContext context;
+    BitmapPtr background;
+    std::vector<std::unique_ptr<Control>> controls;
+    Control* modalView = nullptr;
+    Control* tracking = nullptr;  // the control that takes the mouse until the release
+    Point lastMouse;
+    int32_t lastButtons = 0;
+    std::vector<Rect> invalidAreas;
+    std::unique_ptr<PlatformWindow> window;
+};
+
+}  // namespace gorak
