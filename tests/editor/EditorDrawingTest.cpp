@@ -6,6 +6,7 @@
 #include "tests/editor/EditorFixture.h"
 
 #include <set>
+#include <vector>
 
 namespace gorak::testing {
 namespace {
@@ -167,6 +168,23 @@ TEST_F(EditorDrawing, MeterIndexSelectsTheMeterAndTheActivitySignalIsIgnored)
     editor().idle();
     EXPECT_TRUE(showsMeterLit(0, 0));
     EXPECT_TRUE(showsMeterLit(1, 17));
+}
+
+TEST_F(EditorDrawing, MetersMoveWhileAudioPlays)
+{
+    openEditor();
+    plugin->setBlockSize(512);
+    plugin->resume();
+    const MidiEvent note{0, {0x90, 45, 127}};
+    plugin->processEvents(&note, 1);
+    std::vector<float> left(512), right(512);
+    float* outputs[2] = {left.data(), right.data()};
+    for (int32_t block = 0; block < 40; ++block)
+        plugin->processReplacing(nullptr, outputs, 512);
+    editor().idle();
+    // Program 0 pans section 12 hard left and section 34 hard right: both meters light.
+    EXPECT_FALSE(showsMeterLit(0, 0));
+    EXPECT_FALSE(showsMeterLit(1, 0));
 }
 
 TEST_F(EditorDrawing, UnnamedParametersChangeNothingInTheWindow)
