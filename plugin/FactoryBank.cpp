@@ -55,12 +55,19 @@ constexpr SynthProgram k303 = program("303 [TY]", {
 
 }  // namespace
 
-// One row per program, in program order. Programs 10, 11, 18 to 33 and 59 to 61 carry values in
-// the four indices that nothing reads (27, 51, 55, 59), as their authors left them; they are
-// stored and recalled like any other value.
+// One row per program, in program order.
+// - Levels: MAIN_VOL and the section volumes make each program about as loud as the first ones,
+//   so that stepping through the bank does not jump in level; the equaliser's low shelf (up to
+//   +12 dB) is why the basses and the driven programs sit at lower volumes.
+// - An oscillator whose shape depends on the pulse width but whose LFO stands (PWMn 0) resets
+//   the LFO at each note (PWMn_MODE 1.0), so that it sounds the same whichever program played
+//   before: the LFO phases carry over from program to program.
+// - Programs 10, 11, 18 to 33 and 59 to 61 hold values in the four indices that nothing reads
+//   (27, 51, 55 and 59); they are stored and recalled like any other value.
 constexpr ProgramBank FactoryBank = {{
     kINeedMore,
-    // Juno-style pulse chords: two detuned sections, panned apart, slow pulse-width drift.
+    // Juno-style pulse tone: pulse-width-modulated pulses over saws an octave down, two detuned
+    // sections panned apart.
     program("Almost JunoX [TY]", {
         {OSC1, 0.5f}, {OSC2, 0.3f}, {OSC3, 0.5f}, {OSC4, 0.3f},
         {OCT1, 0.5f}, {TUNE1, 0.47f}, {WAVE1, 1.0f}, {PWM1, 0.25f},
@@ -74,7 +81,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.45f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.79f},
     }),
-    // Fat dance bass-lead: four saws, section 34 an octave down, a little drive, eighth echoes.
+    // Fat dance bass-lead: four saws, section 34 an octave down, a little drive, eighth-note
+    // echoes.
     program("Fat Dancefloor [TY]", {
         {OSC1, 0.45f}, {OSC2, 0.45f}, {OSC3, 0.45f}, {OSC4, 0.35f},
         {OCT1, 0.5f}, {TUNE1, 0.48f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -87,11 +95,12 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.42f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.5f}, {DECAY34, 0.3f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.15f}, {VOLUME34, 0.8f}, {PAN34, 0.65f},
         {ACCENT34_VEL, 1.0f},
-        {FX1_LEV, 0.25f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.3f},
+        {FX1_LEV, 0.25f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.51f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.56f},
     }),
-    // Chip-tune pulse an octave up through an open high-pass, with quarter-note echoes.
+    // Chip-tune pulses an octave up through an open high-pass, with eighth-note echoes in a wide
+    // room.
     program("ATARI in space [TY]", {
         {OSC1, 0.6f}, {OSC2, 0.3f}, {OSC3, 0.4f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -104,7 +113,7 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.2f}, {ENVMOD34, 0.2f}, {DECAY34, 0.2f},
         {ACCENT34, 0.5f}, {VOLUME34, 1.0f}, {PAN34, 0.8f},
         {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f},
-        {FX1_LEV, 0.55f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.55f},
+        {FX1_LEV, 0.55f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.55f},
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.85f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 1.0f},
     }),
@@ -120,7 +129,8 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.56f},
     }),
-    // Drone: four oscillators in four octaves, each pulse width drifting at its own slow rate.
+    // Drone: four oscillators in four octaves, each pulse width drifting at its own slow rate,
+    // quarter-note echoes in a long hall, the slowest glide.
     program("4 OSC Drone [TY]", {
         {OSC1, 0.45f}, {OSC2, 0.45f}, {OSC3, 0.45f}, {OSC4, 0.35f},
         {OCT1, 0.1f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.04f},
@@ -178,7 +188,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.65f}, {RESONANCE34, 0.55f}, {ENVMOD34, 0.45f}, {DECAY34, 0.7f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.75f}, {PAN34, 0.65f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.45f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.45f},
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 1.0f},
     }),
@@ -199,8 +209,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.65f}, {MAIN_VOL, 0.56f},
     }),
-    // Harsh and driven: a split ramp and a pulse a semitone apart, clipped hard, with sixteenth
-    // echoes.
+    // Harsh and driven: a split ramp and a pulse a semitone apart, clipped hard, with
+    // sixteenth-note echoes.
     program("Industrial [TY]", {
         {OSC1, 0.8f}, {OSC2, 0.7f}, {OSC3, 0.6f}, {OSC4, 0.6f},
         {OCT1, 0.3f}, {TUNE1, 0.5f},
@@ -213,9 +223,9 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.75f}, {ENVMOD34, 0.5f}, {DECAY34, 0.15f},
         {ACCENT34, 0.7f}, {DRIVE34, 1.0f}, {VOLUME34, 0.34f}, {PAN34, 0.7f},
         {FLT34_TYPE, 1.0f}, {DRIVE34_VEL, 1.0f}, {UNUSED51, 0.5f},
-        {FX1_LEV, 0.45f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.6f}, {UNUSED55, 0.5f},
+        {FX1_LEV, 0.45f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.6f}, {UNUSED55, 0.5f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.2f}, {UNUSED59, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.49f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.58f},
     }),
     // Two saws under a ringing filter that sweeps down slowly over each note.
     program("Resowave [TY]", {
@@ -279,7 +289,8 @@ constexpr ProgramBank FactoryBank = {{
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.54f},
     }),
     k303,
-    // Game lead: a quarter-width pulse with a quieter octave above, raw, short sixteenth echo.
+    // Game lead: a quarter-width pulse with a quieter octave above, unfiltered, with a short
+    // slapback echo.
     program("Kommander Keen [TY]", {
         {OSC1, 0.7f}, {OSC2, 0.3f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -288,7 +299,7 @@ constexpr ProgramBank FactoryBank = {{
         {FLT12_TYPE, 1.0f},
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
-        {FX1_LEV, 0.25f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.2f},
+        {FX1_LEV, 0.25f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.2f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.75f},
     }),
     // Gritty bass: split ramp against a detuned pulse, driven into the clipper, short resonant
@@ -307,7 +318,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.2f}, {FX2_DAMP, 0.6f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.5f},
     }),
-    // Classic lead: two detuned saws and a quieter octave above, quarter echoes, short glide.
+    // Classic lead: two detuned saws and a pulse an octave above, eighth-note echoes, short glide.
     program("Leada [PO]", {
         {OSC1, 0.55f}, {OSC2, 0.55f}, {OSC3, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.485f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -320,11 +331,12 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.4f}, {DECAY34, 0.55f},
         {ACCENT34, 0.5f}, {VOLUME34, 0.6f}, {PAN34, 0.6f},
         {UNUSED51, 0.5f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.35f}, {UNUSED55, 0.5f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f}, {UNUSED55, 0.5f},
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.45f}, {UNUSED59, 0.5f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.82f},
     }),
-    // A bright burst over four octaves that fades through a long sweep into delay and a huge room.
+    // A bright burst over four octaves that fades through a long sweep into eighth-note echoes and
+    // a huge room.
     program("Supa Nova [PO]", {
         {OSC1, 0.5f}, {OSC2, 0.4f}, {OSC3, 0.5f}, {OSC4, 0.35f},
         {OCT1, 0.3f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -341,8 +353,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.55f}, {FX2_SIZE, 1.0f}, {FX2_DAMP, 0.25f}, {UNUSED59, 0.5f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.66f},
     }),
-    // Bouncy, nasal pluck: short resonant "boing" sweeps, a whinnying quarter-beat glide, drive on
-    // hard hits.
+    // Bouncy, nasal pluck: short resonant "boing" sweeps, a whinnying glide, drive on hard hits.
     program("Charley Horse [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.8f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -359,8 +370,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.35f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.7f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.66f},
     }),
-    // Bowed string lead: detuned saws panned apart, a gentle long sweep, portamento, spacious
-    // echoes.
+    // Bowed string lead: detuned saws panned apart with pulses an octave up, a gentle long sweep,
+    // portamento, quarter-note echoes.
     program("Space Violin [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.35f}, {OSC3, 0.6f}, {OSC4, 0.35f},
         {OCT1, 0.5f}, {TUNE1, 0.47f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -373,12 +384,12 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.55f}, {RESONANCE34, 0.35f}, {ENVMOD34, 0.15f}, {DECAY34, 1.0f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.8f}, {PAN34, 0.8f},
         {UNUSED51, 0.55f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f}, {UNUSED55, 0.6f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.5f}, {UNUSED55, 0.6f},
         {FX2_LEV, 0.5f}, {FX2_SIZE, 0.85f}, {FX2_DAMP, 0.35f}, {UNUSED59, 0.4f},
-        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.9f},
+        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.84f},
     }),
-    // Trance lead: four detuned saws, octave above, spread wide, eighth echoes, a rising half-beat
-    // glide.
+    // Trance lead: four detuned saws, one an octave up, spread wide, eighth-note echoes, a slow
+    // rising glide.
     program("Take Me Higher [PO]", {
         {OSC1, 0.5f}, {OSC2, 0.5f}, {OSC3, 0.5f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.46f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -391,12 +402,12 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.78f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.3f}, {DECAY34, 0.5f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.8f}, {PAN34, 0.85f},
         {UNUSED51, 0.3f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.5f}, {UNUSED55, 0.8f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f}, {UNUSED55, 0.8f},
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.2f},
-        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.67f},
+        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.84f},
     }),
-    // Shimmering pulses an octave up, high-passed, trickling through sixteenth echoes into a big
-    // room.
+    // Shimmering pulses an octave up, high-passed, trickling through sixteenth-note echoes into a
+    // big room.
     program("Lights In Green [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.55f}, {OSC4, 0.35f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.6f},
@@ -409,11 +420,11 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.5f}, {ENVMOD34, 0.6f}, {DECAY34, 0.35f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.74f}, {PAN34, 0.5f},
         {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f}, {UNUSED51, 0.2f},
-        {FX1_LEV, 0.45f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.65f}, {UNUSED55, 0.45f},
+        {FX1_LEV, 0.45f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.65f}, {UNUSED55, 0.45f},
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.2f}, {UNUSED59, 0.55f},
         {PORT_SPD, 0.9f}, {MAIN_VOL, 1.0f},
     }),
-    // Arpeggio pluck: saw and pulse with a short resonant decay, a sixteenth-beat glide, eighth
+    // Arpeggio pluck: saw and pulse with a short resonant decay, a very short glide, eighth-note
     // echoes.
     program("Arp Glider [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.5f},
@@ -425,12 +436,12 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {UNUSED51, 0.9f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.5f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.5f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.3f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.72f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.75f},
     }),
     // Metallic clang: narrow pulses two octaves up through a ringing high-pass, hard drive, fast
-    // decay.
+    // decay, short comb-like repeats.
     program("Metal Hammer [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.6f}, {OSC3, 0.7f}, {OSC4, 0.5f},
         {OCT1, 0.9f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -447,8 +458,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.1f}, {UNUSED59, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.54f},
     }),
-    // Everything clipped: oscillators a semitone apart, drive following velocity, echoes feeding
-    // back.
+    // Everything clipped: oscillators a semitone apart, drive following velocity, a short echo
+    // feeding back on itself.
     program("Distorted Reality [PO]", {
         {OSC1, 0.8f}, {OSC2, 0.8f}, {OSC3, 0.8f}, {OSC4, 0.6f},
         {OCT1, 0.5f}, {WAVE1, 0.5f}, {PWM1, 0.7f},
@@ -465,7 +476,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.15f},
         {PORT_SPD, 0.95f}, {MAIN_VOL, 0.57f},
     }),
-    // Talking "yo" lead: a resonant wah that follows velocity, with a quarter-beat glide.
+    // Talking "yo" lead: a resonant wah that follows velocity, with a medium glide.
     program("Y Boyz [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.45f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.55f}, {PWM1, 0.5f},
@@ -482,7 +493,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.45f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.68f},
     }),
-    // Effect: the slowest glide and a ringing two-and-a-half-second sweep, into long echoes.
+    // Effect: the slowest glide and a ringing two-and-a-half-second sweep, into long quarter-note
+    // echoes.
     program("Falling Starship [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.5f}, {OSC3, 0.5f}, {OSC4, 0.4f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -495,26 +507,27 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.85f}, {ENVMOD34, 1.0f}, {DECAY34, 1.0f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.25f}, {VOLUME34, 0.7f}, {PAN34, 0.5f},
         {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f}, {UNUSED51, 0.45f},
-        {FX1_LEV, 0.5f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.8f}, {UNUSED55, 0.25f},
+        {FX1_LEV, 0.5f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.7f}, {UNUSED55, 0.25f},
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.75f},
-        {MAIN_VOL, 0.52f},
+        {MAIN_VOL, 0.62f},
     }),
-    // A darker, quieter acid line to sit behind the mix: eighth echoes, more room.
+    // A darker acid line to sit behind the mix: eighth-note echoes, more room.
     program("Background 303s... [PO]", {
         {OSC1, 1.0f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.5f}, {WAVE2, 1.0f},
         {CUTOFF12, 0.25f}, {RESONANCE12, 0.8f}, {ENVMOD12, 0.45f}, {DECAY12, 0.3f},
-        {ACCENT12, 0.9f}, {DRIVE12, 0.12f}, {VOLUME12, 0.55f}, {PAN12, 0.5f},
+        {ACCENT12, 0.9f}, {DRIVE12, 0.12f}, {VOLUME12, 0.6f}, {PAN12, 0.5f},
         {CUTOFF12_VEL, 1.0f}, {ACCENT12_VEL, 1.0f}, {PAN12_MODE, 1.0f}, {UNUSED27, 0.2f},
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {UNUSED51, 0.85f},
-        {FX1_LEV, 0.4f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.45f}, {UNUSED55, 0.15f},
+        {FX1_LEV, 0.4f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.45f}, {UNUSED55, 0.15f},
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.65f}, {FX2_DAMP, 0.55f}, {UNUSED59, 0.95f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.9f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 1.0f},
     }),
-    // Psytrance lead: fast-moving pulse and saw, snappy resonance, an octave layer, dotted echoes.
+    // Psytrance lead: fast-moving pulse and saw, snappy resonance, an octave layer, sixteenth-note
+    // echoes.
     program("Goanaut [PO]", {
         {OSC1, 0.65f}, {OSC2, 0.5f}, {OSC3, 0.55f}, {OSC4, 0.3f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.9f}, {PWM1, 0.9f}, {PWM1_MODE, 1.0f},
@@ -527,11 +540,11 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.5f}, {RESONANCE34, 0.65f}, {ENVMOD34, 0.6f}, {DECAY34, 0.25f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.15f}, {VOLUME34, 0.65f}, {PAN34, 0.6f},
         {UNUSED51, 0.35f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.55f}, {UNUSED55, 0.6f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.55f}, {UNUSED55, 0.6f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.35f},
-        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.57f},
+        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.63f},
     }),
-    // Small, sweet lead: a soft pulse an octave up with a touch of echo.
+    // Small, sweet lead: a soft pulse an octave up with a touch of eighth-note echo.
     program("Little Sister [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.3f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 0.85f}, {PWM1, 0.25f},
@@ -542,11 +555,12 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {UNUSED51, 0.6f},
-        {FX1_LEV, 0.25f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.3f}, {UNUSED55, 0.2f},
+        {FX1_LEV, 0.25f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f}, {UNUSED55, 0.2f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.8f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 1.0f},
     }),
-    // Sci-fi toy: wobbling pulses two octaves up jumping side to side, a half-beat glide, echoes.
+    // Sci-fi toy: wobbling pulses two octaves up jumping side to side, a slow glide, sixteenth-note
+    // echoes.
     program("Space Kid [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.6f}, {OSC4, 0.4f},
         {OCT1, 0.9f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f},
@@ -563,8 +577,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.1f},
         {PORT_SPD, 0.35f}, {MAIN_VOL, 1.0f},
     }),
-    // Menacing low drone: detuned sub octaves, slow pulse widths, a resonant growl, long echoes and
-    // hall.
+    // Menacing low drone: detuned sub octaves, slow pulse widths, a resonant growl, long
+    // quarter-note echoes and a hall.
     program("Borg Cube [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.5f}, {OSC3, 0.6f}, {OSC4, 0.45f},
         {OCT1, 0.3f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -581,7 +595,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.55f}, {FX2_SIZE, 0.97f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.6f},
         {PORT_SPD, 0.2f}, {MAIN_VOL, 0.41f},
     }),
-    // Effect: needle-thin pulses, clipped hard, through a thirty-second-beat echo that buzzes.
+    // Effect: needle-thin pulses, clipped hard, through a 1/32-beat echo whose feedback buzzes.
     program("Electricity [RU]", {
         {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.6f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f},
@@ -611,9 +625,9 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.4f}, {RESONANCE34, 0.75f}, {ENVMOD34, 0.8f}, {DECAY34, 0.2f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.3f}, {VOLUME34, 0.4f}, {PAN34, 0.6f},
         {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f},
-        {FX1_LEV, 0.4f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.5f},
+        {FX1_LEV, 0.4f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.66f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.73f},
     }),
     // Two-oscillator bass: a saw and a pulse an octave down through one filter, dry.
     program("2oscBass [K7]", {
@@ -627,7 +641,8 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.65f},
     }),
-    // Soft lead for ambient parts: gentle long sweep, slow pulse widths, much echo and room.
+    // Soft lead for ambient parts: gentle long sweep, slow pulse widths, much quarter-note echo and
+    // room.
     program("AmbientLead2 [K7]", {
         {OSC1, 0.6f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f},
@@ -638,9 +653,9 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.5f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.2f}, {DECAY34, 0.9f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.7f}, {PAN34, 0.65f},
-        {FX1_LEV, 0.45f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.55f},
+        {FX1_LEV, 0.45f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.55f},
         {FX2_LEV, 0.6f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.6f},
-        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.71f},
+        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.68f},
     }),
     // Low or high: saws an octave apart, brighter with velocity, with a square an octave down.
     program("BassOrLead [K7]", {
@@ -654,7 +669,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.2f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.42f}, {PAN34, 0.5f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.3f},
+        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.69f},
     }),
@@ -686,7 +701,7 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.4f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.3f}, {DECAY34, 0.4f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.82f}, {PAN34, 0.6f},
         {FLT34_TYPE, 1.0f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.3f},
+        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 1.0f},
     }),
@@ -701,11 +716,12 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.25f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.4f}, {DECAY34, 0.3f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.6f}, {PAN34, 0.5f},
-        {FX1_LEV, 0.6f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.6f},
+        {FX1_LEV, 0.6f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.6f},
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.59f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.66f},
     }),
-    // Driven lead: both sections through the shaper, harder with velocity, echo and some room.
+    // Driven lead: both sections through the shaper, harder with velocity, eighth-note echoes and
+    // some room.
     program("DriveLead [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -718,7 +734,7 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.5f}, {RESONANCE34, 0.55f}, {ENVMOD34, 0.45f}, {DECAY34, 0.5f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.65f}, {VOLUME34, 0.36f}, {PAN34, 0.65f},
         {DRIVE34_VEL, 1.0f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.4f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.4f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.52f},
     }),
@@ -748,9 +764,9 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.7f}, {DRIVE34, 0.3f}, {VOLUME34, 0.7f}, {PAN34, 0.6f},
         {FLT34_TYPE, 1.0f}, {CUTOFF34_VEL, 0.5f}, {ACCENT34_VEL, 1.0f}, {DRIVE34_VEL, 1.0f},
         {PAN34_MODE, 1.0f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.45f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.45f},
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.7f}, {FX2_DAMP, 0.4f},
-        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.51f},
+        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.56f},
     }),
     // Fuzz and high Q: a ringing filter pushed into the clipper.
     program("FuzzQ [K7]", {
@@ -766,8 +782,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.35f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.95f}, {MAIN_VOL, 0.51f},
     }),
-    // Screaming lead: full resonance on a high cutoff, an octave up, driven, with a quarter-beat
-    // glide.
+    // Screaming lead: full resonance on a high cutoff, an octave up, driven, with a medium glide.
     program("ItDoesScream [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.5f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -779,7 +794,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.55f}, {RESONANCE34, 0.9f}, {ENVMOD34, 0.5f}, {DECAY34, 0.6f},
         {ACCENT34, 0.8f}, {DRIVE34, 0.5f}, {VOLUME34, 0.36f}, {PAN34, 0.55f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.45f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.45f},
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.57f},
     }),
@@ -798,7 +813,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.72f},
     }),
-    // Juno-like bass and lead: pulse-width saws with a shorter sweep and a sub octave.
+    // Juno-like bass and lead: pulse-width pulses and saws with a shorter sweep and a sub octave.
     program("JunoXish-BnL [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.35f}, {OSC3, 0.55f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 1.0f}, {PWM1, 0.3f},
@@ -809,11 +824,12 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.51f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.35f}, {RESONANCE34, 0.35f}, {ENVMOD34, 0.5f}, {DECAY34, 0.35f},
         {ACCENT34, 0.65f}, {VOLUME34, 0.75f}, {PAN34, 0.7f},
-        {FX1_LEV, 0.15f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.25f},
+        {FX1_LEV, 0.15f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.25f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.6f},
     }),
-    // Metallic bass and lead: a saw bass under a driven, ringing high-passed narrow pulse.
+    // Metallic bass and lead: a saw bass under a driven, ringing high-passed narrow pulse, short
+    // comb-like repeats.
     program("MetalBass-Lead [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.4f}, {OSC3, 0.7f}, {OSC4, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -840,7 +856,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.7f}, {TUNE4, 0.5f}, {WAVE4, 0.55f}, {PWM4, 0.3f},
         {CUTOFF34, 0.55f}, {RESONANCE34, 0.45f}, {ENVMOD34, 0.4f}, {DECAY34, 0.45f},
         {ACCENT34, 0.65f}, {DRIVE34, 0.05f}, {VOLUME34, 0.8f}, {PAN34, 0.6f},
-        {FX1_LEV, 0.15f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.3f},
+        {FX1_LEV, 0.15f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.95f}, {MAIN_VOL, 0.54f},
     }),
@@ -871,7 +887,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.25f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.59f},
     }),
-    // Saws lead: four plain saws detuned and spread, a gentle sweep, quarter echoes.
+    // Saws lead: four plain saws detuned and spread, a gentle sweep, quarter-note echoes.
     program("SawsLead2 [K7]", {
         {OSC1, 0.5f}, {OSC2, 0.5f}, {OSC3, 0.5f}, {OSC4, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.47f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -882,7 +898,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.7f}, {TUNE4, 0.53f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.75f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.5f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.8f}, {PAN34, 0.8f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.35f},
+        {FX1_LEV, 0.2f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.35f},
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.73f},
     }),
@@ -898,11 +914,11 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.15f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.36f}, {PAN34, 0.5f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.35f},
+        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.61f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.64f},
     }),
-    // Stab: an instant bright sweep that closes at once, with octaves above, eighth echoes.
+    // Stab: an instant bright sweep that closes at once, with octaves above, eighth-note echoes.
     program("Stinger+Oct [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.5f}, {OSC4, 0.35f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -915,9 +931,9 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.55f}, {ENVMOD34, 1.0f}, {DECAY34, 0.02f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.15f}, {VOLUME34, 0.7f}, {PAN34, 0.55f},
         {ACCENT34_VEL, 1.0f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.35f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.52f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.55f},
     }),
     // Three-oscillator lead: two soft split ramps and an octave-up saw, rounded off by the filter.
     program("TriLead [K7]", {
@@ -930,11 +946,11 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.5f}, {RESONANCE34, 0.35f}, {ENVMOD34, 0.3f}, {DECAY34, 0.5f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.42f}, {PAN34, 0.55f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.3f},
+        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.64f},
     }),
-    // Very high lead: one and two octaves up, open and resonant, with echoes.
+    // Very high lead: one and two octaves up, open and resonant, with eighth-note echoes.
     program("UltraHi-Lead [K7]", {
         {OSC1, 0.6f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.9f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -946,12 +962,12 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.5f}, {ENVMOD34, 0.3f}, {DECAY34, 0.5f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.78f}, {PAN34, 0.6f},
         {FLT34_TYPE, 1.0f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.4f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.4f},
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 1.0f},
     }),
-    // Effect: resonant zaps that close in a fifth of a second, with pulses reset at each note,
-    // jumping sides through fast echoes.
+    // Effect: resonant zaps that close in a fifth of a second, pulses reset at each note, jumping
+    // sides through short metallic repeats.
     program("ZipperEFX [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.6f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -968,8 +984,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.62f},
     }),
-    // Dark brass from below: low detuned saws through a slowly closing driven filter, a one-beat
-    // glide and a vast hall.
+    // Dark brass from below: low detuned saws through a slowly closing driven filter, a slow glide,
+    // quarter-note echoes and a vast hall.
     program("darthCommeth [HN]", {
         {OSC1, 0.7f}, {OSC2, 0.55f}, {OSC3, 0.6f}, {OSC4, 0.4f},
         {OCT1, 0.3f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -986,8 +1002,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.5f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.55f}, {UNUSED59, 0.5f},
         {PORT_SPD, 0.2f}, {MAIN_VOL, 0.39f},
     }),
-    // Hard acid: a heavily driven, ringing single saw, accent and cutoff by velocity, sixteenth
-    // echoes.
+    // Hard acid: a heavily driven, ringing single saw, accent and cutoff by velocity,
+    // sixteenth-note echoes.
     program("Dr.HardASS [HN]", {
         {OSC1, 1.0f}, {OSC2, 0.3f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -998,11 +1014,11 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {UNUSED51, 0.29f},
-        {FX1_LEV, 0.3f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.64f},
+        {FX1_LEV, 0.3f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.64f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.18f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.57f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.62f},
     }),
-    // Floating seventies lead: soft pulses with slow widths, a half-beat glide, one-beat echoes,
+    // Floating seventies lead: soft pulses with slow widths, a slow glide, quarter-note echoes,
     // hall.
     program("Floyd [HN]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.5f}, {OSC4, 0.3f},
@@ -1020,8 +1036,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.5f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.45f}, {UNUSED59, 0.77f},
         {PORT_SPD, 0.35f}, {MAIN_VOL, 0.57f},
     }),
-    // Effect: low dissonant saws clipped to the limit, high-passed growl, endless echoes in a vast
-    // hall.
+    // Effect: low dissonant saws clipped to the limit, a high-passed growl, endless eighth-note
+    // echoes in a vast hall.
     program("Hell [HN]", {
         {OSC1, 0.8f}, {OSC2, 0.7f}, {OSC3, 0.8f}, {OSC4, 0.6f},
         {OCT1, 0.3f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
