@@ -265,6 +265,7 @@ def check_first_run(checks, facts, host, plugin, root, export_folder):
         return
     ours = check_export(checks, "first export (notes from the region's model)", path, frames)
     onset = first_sound(ours)
+    print(f"first export: first sound at frame {onset} (the first note starts at frame 0)")
     checks.expect(onset is not None and onset <= TICK_FRAMES,
                   f"first export: first sound at frame {onset}, expected within one control tick")
     options = ["--notes", PHRASE, "--seconds", str(PHRASE_SECONDS), "--program", str(PROGRAM)]
@@ -278,6 +279,75 @@ def check_first_run(checks, facts, host, plugin, root, export_folder):
 
 def setting_options(settings):
     return [option for index, value in settings.items() for option in ("--param", f"{index}={value}")]
+
+
+def mark_controllers_as_steps(session_file, source_name):
+    """Ardour interpolates a region's controllers and pitch bend between their events unless the
+    source says they are steps; the plug-in should get the file's values as they stand."""
+    tree = ElementTree.parse(session_file)
+    for source in tree.getroot().iter("Source"):
+        if source.get("name") == source_name:
+            for parameter in ("midicc-0-7", "midi-pitch-bender-0"):
+                ElementTree.SubElement(source, "InterpolationStyle", {"parameter": parameter, "style": "Discrete"})
+    tree.write(session_file, encoding="UTF-8", xml_declaration=True)
+
+
+def check_reload(checks, facts, notes):
+    restored = values_of(facts, "restored")
+    print("restored: " + ", ".join(f"{i} = {restored.get(i, ('?',))[0]}" for i in sorted(SETTINGS))
+          + f"; Ardour's last preset {facts.get('last_preset', [['?']])[0][0]!r}")
+    check_values(checks, "restored by the reloaded session", restored, {**PROGRAM_15, **SETTINGS})
+    checks.expect(facts.get("region_notes") == [[str(notes)]],
+                  f"notes Ardour read from the MIDI file: {facts.get('region_notes')}, expected {notes}")
+    # The file's program change selected program 63 inside Gorak; Ardour's controls read the
+    # plug-in, so they show its values.
+    check_values(checks, "after playing the file's program change", values_of(facts, "played"), PROGRAM_63)
+    labels = [f[0] for f in facts.get("last_preset", [])]
+    checks.expect(labels[-1:] == [PROGRAM_NAMES[SECOND_PROGRAM]],
+                  f"Ardour's last preset after selecting {SECOND_PROGRAM}: {labels}")
+    check_values(checks, f"after selecting program {SECOND_PROGRAM}", values_of(facts, "selected"), PROGRAM_63)
+
+
+def check_second_export(checks, host, plugin, root, export_folder):
+    frames = MIDI_SECONDS * RATE
+    path = exported_wav(export_folder, checks, "second export")
+    if not path:
+        return
+    ours = check_export(checks, "second export (the MIDI file)", path, frames)
+    onset = first_sound(ours)
+    print(f"second export: first sound at frame {onset} (the first note starts at frame 0)")
+    checks.expect(onset is not None and onset <= TICK_FRAMES,
+                  f"second export: first sound at frame {onset}, expected within one control tick")
+
+    ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
+    restored_state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
+    factory_state = ["--program", str(PROGRAM)]
+    renders = {}
+    # (name, kind of channel message left out of the file, plug-in state)
+    for name, left_out, state in (("same", None, restored_state), ("factory", None, factory_state),
+                                  ("no-program-change", 0xC0, restored_state), ("no-bend", 0xE0, restored_state)):
+        midi = os.path.join(root, f"reference-{name}.mid")
+        write_format_0(midi, ticks, [e for e in events if e[2][0] & 0xF0 != left_out])
+        renders[name] = render(host, plugin, os.path.join(root, f"reference-{name}.wav"),
+                               ["--midi", midi, "--seconds", str(MIDI_SECONDS)] + state)
+    bar = 2 * RATE
+    # (what, gorak-host render, frames, whether it must match the export)
+    comparisons = [
+        ("bars 1-2 against gorak-host with the restored settings", "same", (0, 2 * bar), True),
+        ("bars 1-2 against gorak-host with program 15 as the factory has it", "factory", (0, 2 * bar), False),
+        ("bars 3-4 (program 63) against gorak-host", "same", (2 * bar, 4 * bar), True),
+        ("bars 3-4 against gorak-host without the program change", "no-program-change", (2 * bar, 4 * bar), False),
+    ]
+    for label, name, (first, last), near in comparisons:
+        check_against(checks, label, ours, renders[name], first, last, near)
+
+    pitches = [("Ardour", ours, BENT_HZ), ("gorak-host", renders["same"], BENT_HZ),
+               ("gorak-host without the bend", renders["no-bend"], UNBENT_HZ)]
+    found = {label: fundamental(samples, RATE, *BEND_WINDOW) for label, samples, _ in pitches}
+    print("held A1 in bar 4: " + ", ".join(f"{label} {hz:.2f} Hz" for label, hz in found.items()))
+    for label, _, expected in pitches:
+        checks.expect(abs(found[label] - expected) <= 0.03 * expected,
+                      f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
 
 
 def main():
@@ -318,7 +388,8 @@ def main():
                                                    str(MIDI_SECONDS), str(SECOND_PROGRAM)],
                             env, os.path.join(root, "reload_session.log"), checks)
             if facts:
-                check_reload(checks, facts, notes, host, plugin, root, second_export)
+                check_reload(checks, facts, notes)
+                check_second_export(checks, host, plugin, root, second_export)
 
     for failure in checks.failures:
         print("FAIL:", failure)
@@ -330,71 +401,6 @@ def main():
     shutil.rmtree(root, ignore_errors=True)
     return 0
 
-
-def mark_controllers_as_steps(session_file, source_name):
-    """Ardour interpolates a region's controllers and pitch bend between their events unless the
-    source says they are steps; the plug-in should get the file's values as they stand."""
-    tree = ElementTree.parse(session_file)
-    for source in tree.getroot().iter("Source"):
-        if source.get("name") == source_name:
-            for parameter in ("midicc-0-7", "midi-pitch-bender-0"):
-                ElementTree.SubElement(source, "InterpolationStyle", {"parameter": parameter, "style": "Discrete"})
-    tree.write(session_file, encoding="UTF-8", xml_declaration=True)
-
-
-def check_reload(checks, facts, notes, host, plugin, root, export_folder):
-    edited = {**PROGRAM_15, **SETTINGS}
-    check_values(checks, "restored by the reloaded session", values_of(facts, "restored"), edited)
-    restored = values_of(facts, "restored")
-    print("restored: " + ", ".join(f"{i} = {restored.get(i, ('?',))[0]}" for i in sorted(SETTINGS))
-          + f"; Ardour's last preset {facts.get('last_preset', [['?']])[0][0]!r}")
-    checks.expect(facts.get("region_notes") == [[str(notes)]],
-                  f"notes Ardour read from the MIDI file: {facts.get('region_notes')}, expected {notes}")
-    # The file's program change (before bar 3) selected program 63 inside Gorak; Ardour's controls
-    # read the plug-in, so they show its values.
-    check_values(checks, "after playing the file's program change", values_of(facts, "played"), PROGRAM_63)
-    labels = [f[0] for f in facts.get("last_preset", [])]
-    checks.expect(labels[-1:] == [PROGRAM_NAMES[SECOND_PROGRAM]], f"Ardour's last preset after selecting "
-                  f"{SECOND_PROGRAM}: {labels}")
-    check_values(checks, f"after selecting program {SECOND_PROGRAM}", values_of(facts, "selected"), PROGRAM_63)
-
-    frames = MIDI_SECONDS * RATE
-    path = exported_wav(export_folder, checks, "second export")
-    if not path:
-        return
-    ours = check_export(checks, "second export (the MIDI file)", path, frames)
-    onset = first_sound(ours)
-    checks.expect(onset is not None and onset <= TICK_FRAMES,
-                  f"second export: first sound at frame {onset}, expected within one control tick")
-    phrase = os.path.join(root, "test-phrase.mid")
-    state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
-    options = ["--midi", phrase, "--seconds", str(MIDI_SECONDS)]
-    same = render(host, plugin, os.path.join(root, "reference-midi-file.wav"), options + state)
-    factory = render(host, plugin, os.path.join(root, "reference-midi-file-factory.wav"),
-                     options + ["--program", str(PROGRAM)])
-    bar = 2 * RATE
-    check_against(checks, "bars 1-2 against gorak-host with the restored settings", ours, same, 0, 2 * bar)
-    check_against(checks, "bars 1-2 against gorak-host with program 15 as the factory has it", ours, factory,
-                  0, 2 * bar, near=False)
-    check_against(checks, "bars 3-4 (program 63) against gorak-host", ours, same, 2 * bar, 4 * bar)
-    kept = os.path.join(root, "test-phrase-no-program-change.mid")
-    ticks, events = read_midi_file(phrase)
-    write_format_0(kept, ticks, [e for e in events if e[2][0] & 0xF0 != 0xC0])
-    unchanged = render(host, plugin, os.path.join(root, "reference-no-program-change.wav"),
-                       ["--midi", kept, "--seconds", str(MIDI_SECONDS)] + state)
-    check_against(checks, "bars 3-4 against gorak-host without the program change", ours, unchanged,
-                  2 * bar, 4 * bar, near=False)
-    unbent_file = os.path.join(root, "test-phrase-no-bend.mid")
-    write_format_0(unbent_file, ticks, [e for e in events if e[2][0] & 0xF0 != 0xE0])
-    unbent = render(host, plugin, os.path.join(root, "reference-no-bend.wav"),
-                    ["--midi", unbent_file, "--seconds", str(MIDI_SECONDS)] + state)
-    pitches = [("Ardour", ours, BENT_HZ), ("gorak-host", same, BENT_HZ), ("gorak-host without the bend", unbent,
-                                                                             UNBENT_HZ)]
-    found = {label: fundamental(samples, RATE, *BEND_WINDOW) for label, samples, _ in pitches}
-    print("held A1 in bar 4: " + ", ".join(f"{label} {hz:.2f} Hz" for label, hz in found.items()))
-    for label, _, expected in pitches:
-        checks.expect(abs(found[label] - expected) <= 0.03 * expected,
-                      f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
 
 if __name__ == "__main__":
     sys.exit(main())
