@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Gorak inside a real third-party host: a headless Ardour 7 (ardour7-lua with its dummy backend)
+scans the built plug-in, plays it on a MIDI track, exports the audio, saves the session and
+restores it in a second run. The exports are checked against gorak-host renders of the same
+notes and settings.
+
+    check_ardour.py PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY
+
+Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stays in a private
+HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
+"""
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ElementTree
+
+from audio_measures import compare, first_sound, fundamental, read_wav
+from midi_files import read_midi_file, write_format_0
+
+SKIPPED = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARDOUR_LUA = "ardour7-lua"
+SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
+ARDOUR_LIBRARIES = "/usr/lib/ardour7"
+PRESET_ID = "27dd414d-b2d1-4369-95a8-05a571005088"  # export/float-wav.preset
+RUN_TIMEOUT = 180
+
+RATE = 44100
+TICK_FRAMES = int(0.005 * RATE) + 1  # an event waits at most one control tick (220.5 frames)
+GORAK_ID = 1196380747                # "GORK", big-endian
+SESSION_NAME = "gorak"
+
+# What create_session.lua does: program 15 through Ardour's presets, then MAIN_VOL and FX1_LEV.
+PROGRAM = 15
+SETTINGS = {61: 0.5, 52: 0.75}
+PHRASE = "45:0:1.1@100 57:1:0.5@127 52:1.75:1@100"  # the notes it writes into the region
+PHRASE_SECONDS = 4
+# What reload_session.lua does after its export: program 63 through Ardour's presets.
+SECOND_PROGRAM = 63
+MIDI_SECONDS = 10
+# The held A1 of bar 4 with the pitch bend at the top (reached 50 ticks after the bend at 7.125 s).
+# Gorak tunes note 81 to 440 Hz: A1 (33) plays 27.5 Hz, and an octave higher with the bend.
+BEND_WINDOW = (7.45, 7.85)
+UNBENT_HZ = 27.5
+BENT_HZ = 55.0
+
+# Factory rows as single-precision values; every index not listed is 0.
+PROGRAM_15 = {0: 1, 4: 0.475, 5: 0.495, 6: 0.495, 10: 1, 12: 1, 13: 0.905, 14: 0.54, 16: 1, 17: 0.17, 18: 0.62,
+              19: 0.47, 23: 1, 24: 1, 52: 0.215, 53: 0.34, 56: 0.355, 60: 1, 61: 1}
+PROGRAM_63 = {0: 1, 4: 0.5, 5: 0.5, 8: 0.5, 12: 1, 18: 1, 19: 0.5, 28: 0.5, 29: 0.5, 32: 0.5, 33: 0.5, 60: 0.46,
+              61: 1}
+PROGRAM_NAMES = {0: "I need more [TY]", 15: "303 [TY]", 29: "Background 303s... [PO]", 63: "Init"}
+PARAMETER_NAMES = {0: "OSC1", 12: "CUTOFF12", 27: "", 51: "", 52: "FX1_LEV", 55: "", 59: "", 61: "MAIN_VOL"}
+
+# Envelope comparisons: RMS per sixteenth note (120 BPM). The control ticks fall at other frames
+# in Ardour than in gorak-host (Ardour has run the plug-in before the export starts), which moves
+# every event by up to one tick: the envelopes agree closely, the samples do not.
+STEP_FRAMES = RATE // 8
+LEVEL_TOLERANCE_DB = 1.0
+MIN_CORRELATION = 0.85
+
+
+def single(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def make_test_phrase(demo_path, out_path):
+    """The demo phrase as one track (Ardour reads the first track of a region's file): its notes and
+    channel volume; its program change moved to the pause before bar 3 and to program 63; and a
+    pitch bend to the top during the held A1 of bar 4, back to the centre after it. Returns the
+    number of note-ons."""
+    ticks, events = read_midi_file(demo_path)
+    bar = 16 * ticks // 4
+    kept = [e for e in events if e[2][0] & 0xF0 != 0xC0]
+    # Between the last note-off of bar 2 (a 64th note before bar 3) and the first note of bar 3.
+    kept.append((2 * bar - ticks // 32, len(kept), bytes([0xC0, SECOND_PROGRAM])))
+    held_a1 = 3 * bar + bar // 2  # bar 4, beat 3: A1 held for two beats
+    kept.append((held_a1 + ticks // 4, len(kept), bytes([0xE0, 0x7F, 0x7F])))
+    kept.append((4 * bar, len(kept), bytes([0xE0, 0x00, 0x40])))
+    write_format_0(out_path, ticks, kept)
+    return sum(1 for _, _, m in kept if m[0] & 0xF0 == 0x90 and m[2] > 0)
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+        self.passed = 0
+
+    def expect(self, condition, message):
+        if condition:
+            self.passed += 1
+        else:
+            self.failures.append(message)
+        return condition
+
+
+def private_environment(root):
+    env = dict(os.environ)
+    for key, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache")):
+        env[key] = os.path.join(root, folder)
+        os.makedirs(env[key])
+    env["LXVST_PATH"] = os.path.join(root, "plugins")
+    env.pop("VST_PATH", None)
+    env.pop("VST3_PATH", None)
+    return env
+
+
+def scan(plugin_copy, env, checks):
+    """Runs Ardour's VST 2 scanner; returns the cache entry it wrote."""
+    scanner_env = dict(env, LD_LIBRARY_PATH=ARDOUR_LIBRARIES)
+    result = subprocess.run([SCANNER, "-f", plugin_copy], env=scanner_env, capture_output=True, text=True,
+                            timeout=RUN_TIMEOUT)
+    output = result.stdout + result.stderr
+    if not checks.expect(result.returncode == 0, f"ardour-vst-scanner: exit {result.returncode}: {output.strip()}"):
+        return None
+    caches = []
+    for folder, _, files in os.walk(env["XDG_CACHE_HOME"]):
+        caches += [os.path.join(folder, name) for name in files if name.endswith(".v2i")]
+    if not checks.expect(len(caches) == 1, f"the scanner wrote {len(caches)} cache files: {output.strip()}"):
+        return None
+    cache = caches[0]
+    # Ardour trusts a cache entry only when it is newer than the plug-in in whole seconds; one
+    # written in the same second as the copy counts as stale, and the plug-in would be missing.
+    plugin_second = int(os.stat(plugin_copy).st_mtime)
+    if int(os.stat(cache).st_mtime) <= plugin_second:
+        os.utime(cache, (plugin_second + 1, plugin_second + 1))
+        print("scan cache re-dated one second past the plug-in file")
+    entry = ElementTree.parse(cache).getroot().find("VST2Info")
+    return entry.attrib if entry is not None else {}
+
+
+def run_lua(script, arguments, env, log_path, checks):
+    """Runs one ardour7-lua script; returns its facts: key -> list of value lists."""
+    started = time.monotonic()
+    try:
+        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, script)] + arguments, env=env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        checks.expect(False, f"{script}: no end after {RUN_TIMEOUT} s")
+        return {}
+    with open(log_path, "w") as log:
+        log.write(result.stdout + "\n--- stderr\n" + result.stderr)
+    facts = {}
+    for line in result.stdout.splitlines():
+        fields = line.split("\t")
+        if fields[0] == "gorak" and len(fields) >= 2:
+            facts.setdefault(fields[1], []).append(fields[2:])
+    print(f"{script}: exit {result.returncode} after {time.monotonic() - started:.1f} s")
+    if not checks.expect(result.returncode == 0 and "done" in facts,
+                         f"{script}: exit {result.returncode}, see {log_path}:\n"
+                         + "\n".join((result.stdout + result.stderr).strip().splitlines()[-15:])):
+        return {}
+    return facts
+
+
+def values_of(facts, key):
+    """Parameter values a script reported: index -> (Ardour's control value, get_processor_param)."""
+    return {int(i): (float(control), float(plugin)) for i, control, plugin in facts.get(key, [])}
+
+
+def check_values(checks, label, values, expected):
+    wrong = []
+    for index in range(62):
+        want = single(expected.get(index, 0.0))
+        control, plugin = values.get(index, (None, None))
+        if control is None or single(control) != want or single(plugin) != want:
+            wrong.append(f"{index}: control {control}, plug-in {plugin}, expected {want:.9g}")
+    checks.expect(not wrong, f"{label}: {len(wrong)} parameters differ: " + "; ".join(wrong[:8]))
+
+
+def exported_wav(folder, checks, label):
+    files = [os.path.join(folder, name) for name in os.listdir(folder) if name.endswith(".wav")] \
+        if os.path.isdir(folder) else []
+    if not checks.expect(len(files) == 1, f"{label}: {len(files)} WAV files in {folder}"):
+        return None
+    return files[0]
+
+
+def check_export(checks, label, path, frames):
+    """Format, length, finite and not silent; returns the samples."""
+    fields, samples = read_wav(path)
+    checks.expect(fields == {"format": 3, "channels": 2, "rate": RATE, "bits": 32},
+                  f"{label}: format {fields}, expected 32-bit float stereo at {RATE} Hz")
+    checks.expect(len(samples) == 2 * frames, f"{label}: {len(samples) // 2} frames, expected {frames}")
+    checks.expect(all(math.isfinite(x) for x in samples), f"{label}: samples that are not finite")
+    peak = max((abs(x) for x in samples), default=0.0)
+    checks.expect(peak > 0.01, f"{label}: silent (peak {peak:g})")
+    rms = math.sqrt(sum(x * x for x in samples) / max(len(samples), 1))
+    print(f"{label}: {len(samples) // 2} frames ({len(samples) / 2 / RATE:.3f} s), peak {peak:.4f}, "
+          f"RMS {rms:.4f}")
+    return samples
+
+
+def render(host, plugin, out, options):
+    subprocess.run([host, "render", plugin, "--out", out] + options, check=True, capture_output=True,
+                   timeout=RUN_TIMEOUT)
+    return read_wav(out)[1]
+
+
+def check_against(checks, label, ours, reference, first, last, near=True):
+    level, correlation = compare(ours, reference, first, last, STEP_FRAMES)
+    span = f"{first / RATE:.2f}-{last / RATE:.2f} s"
+    print(f"{label} ({span}): level {level:+.2f} dB, envelope correlation {correlation:.3f}")
+    if near:
+        checks.expect(abs(level) <= LEVEL_TOLERANCE_DB and correlation >= MIN_CORRELATION,
+                      f"{label} ({span}): level {level:+.2f} dB, correlation {correlation:.3f}; expected within "
+                      f"{LEVEL_TOLERANCE_DB} dB and at least {MIN_CORRELATION}")
+    else:
+        checks.expect(abs(level) > 3 * LEVEL_TOLERANCE_DB or correlation < MIN_CORRELATION,
+                      f"{label} ({span}): level {level:+.2f} dB, correlation {correlation:.3f}: the comparison "
+                      "does not tell this render from the export")
+
+
+def check_scan_entry(checks, info):
+    expected = {"id": str(GORAK_ID), "name": "Gorak", "n_inputs": "0", "n_outputs": "2", "n_midi_inputs": "1",
+                "is_instrument": "1", "can_process_replace": "1", "has_editor": "1"}
+    got = {key: info.get(key) for key in expected}
+    checks.expect(got == expected, f"scan cache entry {got}, expected {expected}")
+    print(f"scan: {info.get('name')} id {info.get('id')} ({info.get('category')}), {info.get('n_outputs')} "
+          f"outputs, MIDI in {info.get('n_midi_inputs')} out {info.get('n_midi_outputs')}")
+
+
+def check_what_ardour_sees(checks, facts, host, plugin, plugin_copy):
+    """The plug-in list, the parameter names and ranges and the program names, against the stated
+    names and against what gorak-host reads from the same binary."""
+    listed = [f for f in facts.get("lxvst", []) if len(f) > 2 and f[2] == plugin_copy]
+    checks.expect(len(listed) == 1 and listed[0][:2] == ["Gorak", str(GORAK_ID)],
+                  f"Ardour's plug-in list for {plugin_copy}: {listed}")
+    checks.expect(facts.get("plugin", [[None]])[0][:2] == ["Gorak", str(GORAK_ID)],
+                  f"the track's plug-in: {facts.get('plugin')}")
+    checks.expect(facts.get("parameter_count") == [["62"]], f"parameter count {facts.get('parameter_count')}")
+    info = json.loads(subprocess.run([host, "info", plugin, "--json"], capture_output=True, text=True, check=True,
+                                     timeout=RUN_TIMEOUT).stdout)
+    names = {int(i): name for i, name, _, _ in facts.get("parameter", [])}
+    ranges = {int(i): (float(lower), float(upper)) for i, _, lower, upper in facts.get("parameter", [])}
+    host_names = {p["index"]: p["name"] for p in info["parameters"]}
+    wrong = [f"{i}: {names.get(i)!r} in {ranges.get(i)}" for i in range(62)
+             if names.get(i) != host_names.get(i) or ranges.get(i) != (0.0, 1.0)]
+    checks.expect(not wrong, f"parameter names or ranges in Ardour: {wrong[:8]}")
+    wrong = [f"{i}: {names.get(i)!r}" for i, name in PARAMETER_NAMES.items() if names.get(i) != name]
+    checks.expect(not wrong, f"parameter names in Ardour: {wrong}")
+    programs = {int(i): label for i, label in facts.get("program", [])}
+    host_programs = {p["index"]: p["indexedName"] for p in info["programs"]}
+    checks.expect(programs == host_programs and len(programs) == 64,
+                  f"Ardour's presets are not Gorak's 64 programs: {len(programs)} presets, differing at "
+                  f"{[i for i in range(65) if programs.get(i) != host_programs.get(i)][:8]}")
+    wrong = [f"{i}: {programs.get(i)!r}" for i, name in PROGRAM_NAMES.items() if programs.get(i) != name]
+    checks.expect(not wrong, f"program names in Ardour: {wrong}")
+    print(f"Ardour sees {len(names)} parameters ({names.get(0)!r} .. {names.get(61)!r}) and {len(programs)} "
+          f"programs ({programs.get(0)!r} .. {programs.get(63)!r})")
+
+
+def check_first_run(checks, facts, host, plugin, root, export_folder):
+    checks.expect(facts.get("region_notes") == [["3"]], f"notes in the region: {facts.get('region_notes')}")
+    check_values(checks, f"after program {PROGRAM} and the two settings", values_of(facts, "value"),
+                 {**PROGRAM_15, **SETTINGS})
+    frames = PHRASE_SECONDS * RATE
+    path = exported_wav(export_folder, checks, "first export")
+    if not path:
+        return
+    ours = check_export(checks, "first export (notes from the region's model)", path, frames)
+    onset = first_sound(ours)
+    print(f"first export: first sound at frame {onset} (the first note starts at frame 0)")
+    checks.expect(onset is not None and onset <= TICK_FRAMES,
+                  f"first export: first sound at frame {onset}, expected within one control tick")
+    options = ["--notes", PHRASE, "--seconds", str(PHRASE_SECONDS), "--program", str(PROGRAM)]
+    same = render(host, plugin, os.path.join(root, "reference-phrase.wav"), options + setting_options(SETTINGS))
+    full_volume = render(host, plugin, os.path.join(root, "reference-phrase-full-volume.wav"),
+                         options + setting_options({52: SETTINGS[52]}))
+    check_against(checks, "first export against gorak-host with the same settings", ours, same, 0, frames)
+    check_against(checks, "first export against gorak-host with MAIN_VOL 1", ours, full_volume, 0, frames,
+                  near=False)
+
+
+def setting_options(settings):
+    return [option for index, value in settings.items() for option in ("--param", f"{index}={value}")]
+
+
+def mark_controllers_as_steps(session_file, source_name):
+    """Ardour interpolates a region's controllers and pitch bend between their events unless the
+    source says they are steps; the plug-in should get the file's values as they stand."""
+    tree = ElementTree.parse(session_file)
+    for source in tree.getroot().iter("Source"):
+        if source.get("name") == source_name:
+            for parameter in ("midicc-0-7", "midi-pitch-bender-0"):
+                ElementTree.SubElement(source, "InterpolationStyle", {"parameter": parameter, "style": "Discrete"})
+    tree.write(session_file, encoding="UTF-8", xml_declaration=True)
+
+
+def check_reload(checks, facts, notes):
+    restored = values_of(facts, "restored")
+    print("restored: " + ", ".join(f"{i} = {restored.get(i, ('?',))[0]}" for i in sorted(SETTINGS))
+          + f"; Ardour's last preset {facts.get('last_preset', [['?']])[0][0]!r}")
+    check_values(checks, "restored by the reloaded session", restored, {**PROGRAM_15, **SETTINGS})
+    checks.expect(facts.get("region_notes") == [[str(notes)]],
+                  f"notes Ardour read from the MIDI file: {facts.get('region_notes')}, expected {notes}")
+    # The file's program change selected program 63 inside Gorak; Ardour's controls read the
+    # plug-in, so they show its values.
+    check_values(checks, "after playing the file's program change", values_of(facts, "played"), PROGRAM_63)
+    labels = [f[0] for f in facts.get("last_preset", [])]
+    checks.expect(labels[-1:] == [PROGRAM_NAMES[SECOND_PROGRAM]],
+                  f"Ardour's last preset after selecting {SECOND_PROGRAM}: {labels}")
+    check_values(checks, f"after selecting program {SECOND_PROGRAM}", values_of(facts, "selected"), PROGRAM_63)
+
+
+def check_second_export(checks, host, plugin, root, export_folder):
+    frames = MIDI_SECONDS * RATE
+    path = exported_wav(export_folder, checks, "second export")
+    if not path:
+        return
+    ours = check_export(checks, "second export (the MIDI file)", path, frames)
+    onset = first_sound(ours)
+    print(f"second export: first sound at frame {onset} (the first note starts at frame 0)")
+    checks.expect(onset is not None and onset <= TICK_FRAMES,
+                  f"second export: first sound at frame {onset}, expected within one control tick")
+
+    ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
+    restored_state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
+    factory_state = ["--program", str(PROGRAM)]
+    renders = {}
+    # (name, kind of channel message left out of the file, plug-in state)
+    for name, left_out, state in (("same", None, restored_state), ("factory", None, factory_state),
+                                  ("no-program-change", 0xC0, restored_state), ("no-bend", 0xE0, restored_state)):
+        midi = os.path.join(root, f"reference-{name}.mid")
+        write_format_0(midi, ticks, [e for e in events if e[2][0] & 0xF0 != left_out])
+        renders[name] = render(host, plugin, os.path.join(root, f"reference-{name}.wav"),
+                               ["--midi", midi, "--seconds", str(MIDI_SECONDS)] + state)
+    bar = 2 * RATE
+    # (what, gorak-host render, frames, whether it must match the export)
+    comparisons = [
+        ("bars 1-2 against gorak-host with the restored settings", "same", (0, 2 * bar), True),
+        ("bars 1-2 against gorak-host with program 15 as the factory has it", "factory", (0, 2 * bar), False),
+        ("bars 3-4 (program 63) against gorak-host", "same", (2 * bar, 4 * bar), True),
+        ("bars 3-4 against gorak-host without the program change", "no-program-change", (2 * bar, 4 * bar), False),
+    ]
+    for label, name, (first, last), near in comparisons:
+        check_against(checks, label, ours, renders[name], first, last, near)
+
+    pitches = [("Ardour", ours, BENT_HZ), ("gorak-host", renders["same"], BENT_HZ),
+               ("gorak-host without the bend", renders["no-bend"], UNBENT_HZ)]
+    found = {label: fundamental(samples, RATE, *BEND_WINDOW) for label, samples, _ in pitches}
+    print("held A1 in bar 4: " + ", ".join(f"{label} {hz:.2f} Hz" for label, hz in found.items()))
+    for label, _, expected in pitches:
+        checks.expect(abs(found[label] - expected) <= 0.03 * expected,
+                      f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
+
+
+def main():
+    plugin, host, demo, work = sys.argv[1:5]
+    if shutil.which(ARDOUR_LUA) is None or not os.access(SCANNER, os.X_OK):
+        print(f"{ARDOUR_LUA} or {SCANNER} is not installed: skipped")
+        return SKIPPED
+    started = time.monotonic()
+    root = os.path.join(work, "ardour")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(os.path.join(root, "plugins"))
+    env = private_environment(root)
+    shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
+    plugin_copy = os.path.join(root, "plugins", "Gorak.so")
+    shutil.copy2(plugin, plugin_copy)
+    os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
+    checks = Checks()
+
+    info = scan(plugin_copy, env, checks)
+    if info is not None:
+        check_scan_entry(checks, info)
+    session = os.path.join(root, "session")
+    first_export = os.path.join(root, "export-phrase")
+    facts = run_lua("create_session.lua", [session, SESSION_NAME, str(RATE), first_export, PRESET_ID, plugin_copy],
+                    env, os.path.join(root, "create_session.log"), checks)
+    if facts:
+        check_what_ardour_sees(checks, facts, host, plugin, plugin_copy)
+        check_first_run(checks, facts, host, plugin, root, first_export)
+        source = facts.get("region_source", [[""]])[0][0]
+        found = [os.path.join(folder, source) for folder, _, files in os.walk(os.path.join(session, "interchange"))
+                 if source in files]
+        if checks.expect(len(found) == 1, f"the region's file {source!r}: found {found}"):
+            notes = make_test_phrase(demo, found[0])
+            shutil.copy2(found[0], os.path.join(root, "test-phrase.mid"))
+            mark_controllers_as_steps(os.path.join(session, SESSION_NAME + ".ardour"), source)
+            second_export = os.path.join(root, "export-midi-file")
+            facts = run_lua("reload_session.lua", [session, SESSION_NAME, second_export, PRESET_ID,
+                                                   str(MIDI_SECONDS), str(SECOND_PROGRAM)],
+                            env, os.path.join(root, "reload_session.log"), checks)
+            if facts:
+                check_reload(checks, facts, notes)
+                check_second_export(checks, host, plugin, root, second_export)
+
+    for failure in checks.failures:
+        print("FAIL:", failure)
+    print(f"the Ardour test took {time.monotonic() - started:.1f} s")
+    print(f"{checks.passed} passed, {len(checks.failures)} failed")
+    if checks.failures:
+        print(f"Ardour's files are kept in {root}")
+        return 1
+    shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

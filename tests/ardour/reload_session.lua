@@ -1,0 +1,58 @@
+-- Second Ardour run: loads the saved session (whose MIDI region now reads a standard MIDI file),
+-- reports the parameter values Ardour restored into Gorak, exports the region, then selects one
+-- more program through Ardour's preset list and reports the values it brought.
+--
+--   ardour7-lua reload_session.lua SESSION_DIR NAME EXPORT_DIR PRESET_ID SECONDS PROGRAM
+--
+-- Output lines are "gorak<TAB>key<TAB>value...", as in create_session.lua.
+
+local session_dir, name, export_dir, preset_id, seconds, program = arg[1], arg[2], arg[3], arg[4],
+  tonumber(arg[5]), tonumber(arg[6])
+
+local function report(...)
+  print(table.concat({ "gorak", ... }, "\t"))
+end
+
+assert(load_session(session_dir, name), "Ardour could not load the session " .. session_dir)
+local route = Session:route_by_name("Gorak")
+assert(route and not route:isnil(), "the reloaded session has no track named Gorak")
+local track = route:to_track()
+local instrument = track:the_instrument()
+assert(not instrument:isnil(), "the reloaded track has no instrument")
+local plugin = instrument:to_insert():plugin(0)
+report("plugin", plugin:name(), plugin:unique_id())
+report("last_preset", plugin:last_preset().label)
+
+local function control(i)
+  return instrument:to_automatable():automation_control(
+    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+end
+local function report_values(key)
+  for i = 0, plugin:parameter_count() - 1 do
+    report(key, i, string.format("%.9g", control(i):get_value()),
+      string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+  end
+end
+report_values("restored")
+
+local region
+for r in track:playlist():region_list():iter() do region = r end
+assert(region, "the reloaded track has no region")
+report("region_notes", ARDOUR.LuaAPI.note_list(region:to_midiregion():model()):size())
+
+local rate = Session:nominal_sample_rate()
+local export = Session:simple_export()
+export:set_name("midi-file")
+export:set_folder(export_dir)
+export:set_range(0, seconds * rate)
+assert(export:set_preset(preset_id), "Ardour does not know the export preset " .. preset_id)
+assert(export:run_export(), "the export failed")
+report("exported", seconds * rate)
+report_values("played")
+
+local preset = plugin:preset_by_uri(string.format("VST:%d:%04d", plugin:unique_id(), program))
+assert(preset and plugin:load_preset(preset), "Ardour could not select program " .. program)
+report("last_preset", plugin:last_preset().label)
+report_values("selected")
+close_session()
+report("done")
