@@ -209,6 +209,13 @@ struct VstEvents {
     VstEvent* events[2];
 };
 
+/// The list's event pointers, numEvents of them: reached through the list's memory rather than
+/// the two-element member, which real lists outgrow.
+inline VstEvent* const* eventPointers(const VstEvents* list)
+{
+    return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) + offsetof(VstEvents, events));
+}
+
 enum TimeInfoFlags : int32_t {
     kVstTransportChanged = 1 << 0,
     kVstTransportPlaying = 1 << 1,

@@ -180,7 +180,9 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case vst::effEditKeyDown: {
         if (editor == nullptr)
             return 0;
-        const KeyCode key{index, static_cast<uint8_t>(value), static_cast<uint8_t>(opt)};
+        // The modifiers come as a float; anything but a small whole number means none.
+        const uint8_t modifiers = opt >= 0.0f && opt <= 255.0f ? static_cast<uint8_t>(opt) : 0;
+        const KeyCode key{index, static_cast<uint8_t>(value), modifiers};
         // The editor answers -1 for a key it did not use; hosts read any non-zero as "used".
         return editor->onKeyDown(key) == 1 ? 1 : 0;
     }
@@ -195,8 +197,9 @@ intptr_t VstAdapter::processEvents(const vst::VstEvents* events)
     int32_t pending = 0;
     intptr_t result = 0;
     const int32_t count = events != nullptr ? events->numEvents : 0;
+    vst::VstEvent* const* list = events != nullptr ? vst::eventPointers(events) : nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        const vst::VstEvent* event = events->events[i];
+        const vst::VstEvent* event = list[i];
         if (event == nullptr || event->type != vst::kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);

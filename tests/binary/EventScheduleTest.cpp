@@ -56,7 +56,7 @@ TEST(EventScheduleTest, EventsAreCutIntoBlocksWithTheirOffsets)
         const vst::VstEvents* list256 = list.fill(events, next, block.start, 256);
         ASSERT_EQ(list256->numEvents, static_cast<int32_t>(block.offsets.size())) << block.start;
         for (size_t i = 0; i < block.offsets.size(); ++i) {
-            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(list256->events[i]);
+            const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(vst::eventPointers(list256)[i]);
             EXPECT_EQ(midi->type, vst::kVstMidiType);
             EXPECT_EQ(midi->byteSize, static_cast<int32_t>(sizeof(vst::VstMidiEvent)));
             EXPECT_EQ(midi->deltaFrames, block.offsets[i]);

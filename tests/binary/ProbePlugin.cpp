@@ -66,8 +66,8 @@ intptr_t VST_CALLBACK dispatcher(vst::AEffect* effect, int32_t opcode, int32_t i
         std::snprintf(line, sizeof line, "events %d", events != nullptr ? events->numEvents : -1);
         record(probe, line);
         for (int32_t i = 0; events != nullptr && i < events->numEvents; ++i)
-            if (events->events[i]->type == vst::kVstMidiType)
-                probe.pending.push_back(*reinterpret_cast<const vst::VstMidiEvent*>(events->events[i]));
+            if (vst::eventPointers(events)[i]->type == vst::kVstMidiType)
+                probe.pending.push_back(*reinterpret_cast<const vst::VstMidiEvent*>(vst::eventPointers(events)[i]));
         return 1;
     }
     case vst::effGetParamName:

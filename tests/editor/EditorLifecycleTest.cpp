@@ -6,6 +6,7 @@
 #include "vst/VstAdapter.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -206,6 +207,9 @@ TEST(EditorThroughTheHostInterface, OpensIdlesTakesKeysAndFailsCleanly)
     EXPECT_EQ(dispatch(vst::effEditKeyDown, 0, kVirtualKeyRight), 1);
     EXPECT_EQ(dispatch(vst::effGetProgram), 1);
     EXPECT_EQ(dispatch(vst::effEditKeyDown, 'R', 0), 0);
+    // Modifiers arrive as a float; a host's garbage there must not matter.
+    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kVirtualKeyLeft, nullptr, -1.7e38f), 1);
+    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kVirtualKeyRight, nullptr, NAN), 1);
     dispatch(vst::effEditClose);
 
     // Without one of its bitmaps the window does not open, and the instrument plays on.
