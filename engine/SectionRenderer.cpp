@@ -4,6 +4,7 @@
 // step and the amplitude envelope, in that order. Section 12 renders the whole slice before
 // section 34, and both advance the glide: section 34 walks it one slice further along.
 
+#include "engine/Sine.h"
 #include "plugin/SynthCore.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ void SynthCore::renderSection(VoiceSection& section, GlideCursor& glide, float* 
         float signal = highPass ? x - y : y;
 
         if (drive > 0.0f) {
-            signal = signal + drive * std::sin(kPi * signal);
+            signal = signal + drive * sine(kPi * signal);
             signal = std::clamp(signal, -limit, limit);
         }
 

@@ -1,17 +1,54 @@
 #pragma once
 // Sets truncation (round toward zero) as the floating-point rounding mode for the lifetime of the
-// object and then restores the whole saved environment (SSE and x87 control words alike).
+// object and then restores the saved control words. On x86 both units are set: SSE does the
+// engine's arithmetic, and the C runtime's exp and cos may use the x87. The x87 precision
+// setting is left as it is.
 // Denormal results and inputs are also flushed to zero meanwhile: decaying filter and reverb
 // states would otherwise linger at denormal values, which some processors handle a hundred
 // times slower, and nothing audible lives at 1e-38.
 
-#include <cfenv>
-
-#if defined(__SSE__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__)
+#include <cstdint>
 #include <xmmintrin.h>
+#define GORAK_X86_CONTROL_WORDS 1
+#else
+#include <cfenv>
 #endif
 
 namespace gorak {
+
+#if defined(GORAK_X86_CONTROL_WORDS)
+
+class TruncationRounding {
+public:
+    TruncationRounding()
+    {
+        // The control words are set directly: the C runtime's fenv functions are much slower on
+        // some platforms and save more than the rounding needs.
+        constexpr unsigned int kSseTruncate = 0x6000;
+        constexpr unsigned int kFlushToZero = 0x8000;
+        constexpr unsigned int kDenormalsAreZero = 0x0040;
+        constexpr uint16_t kX87RoundingBits = 0x0C00;
+        savedSse = _mm_getcsr();
+        _mm_setcsr(savedSse | kSseTruncate | kFlushToZero | kDenormalsAreZero);
+        __asm__ volatile("fnstcw %0" : "=m"(savedX87));
+        const uint16_t truncating = static_cast<uint16_t>(savedX87 | kX87RoundingBits);
+        __asm__ volatile("fldcw %0" : : "m"(truncating));
+    }
+    ~TruncationRounding()
+    {
+        __asm__ volatile("fldcw %0" : : "m"(savedX87));
+        _mm_setcsr(savedSse);
+    }
+    TruncationRounding(const TruncationRounding&) = delete;
+    TruncationRounding& operator=(const TruncationRounding&) = delete;
+
+private:
+    unsigned int savedSse;
+    uint16_t savedX87;
+};
+
+#else
 
 class TruncationRounding {
 public:
@@ -19,11 +56,6 @@ public:
     {
         std::fegetenv(&saved);
         std::fesetround(FE_TOWARDZERO);
-#if defined(__SSE__) || defined(_M_X64)
-        constexpr unsigned int kFlushToZero = 0x8000;
-        constexpr unsigned int kDenormalsAreZero = 0x0040;
-        _mm_setcsr(_mm_getcsr() | kFlushToZero | kDenormalsAreZero);
-#endif
     }
     ~TruncationRounding() { std::fesetenv(&saved); }
     TruncationRounding(const TruncationRounding&) = delete;
@@ -32,5 +64,7 @@ public:
 private:
     std::fenv_t saved;
 };
+
+#endif
 
 }  // namespace gorak

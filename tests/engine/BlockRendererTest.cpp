@@ -3,6 +3,7 @@
 #include "tests/support/AllocationControl.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -268,10 +269,15 @@ TEST_F(BlockRendererTest, TheAudioPathDoesNotAllocate)
 TEST_F(BlockRendererTest, TheFloatingPointEnvironmentIsRestoredAfterEachBlock)
 {
     std::fesetround(FE_UPWARD);
-    const unsigned int controlBefore = _mm_getcsr();
+    const unsigned int sseBefore = _mm_getcsr();
+    uint16_t x87Before = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(x87Before));
     render(512);
+    uint16_t x87After = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(x87After));
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
-    EXPECT_EQ(_mm_getcsr(), controlBefore) << "flush-to-zero is switched off again";
+    EXPECT_EQ(_mm_getcsr(), sseBefore) << "rounding and flush-to-zero are as before";
+    EXPECT_EQ(x87After, x87Before);
     std::fesetround(FE_TONEAREST);
 }
 
