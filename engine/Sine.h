@@ -13,7 +13,8 @@ namespace gorak {
 /// Taylor series up to x^13 in double precision, whose error there is below 1e-9.
 inline float sine(float x)
 {
-    // Beyond 2^23 x pi no float carries a fraction of a half-turn; infinities and NaN give NaN.
+    // From 2^23 x pi on (reached only by a filter gone unstable) the reduction below would lose
+    // its precision: such arguments give 0. Infinities and NaN give NaN.
     constexpr float kLargest = 26353588.0f;
     if (!(std::fabs(x) < kLargest))
         return x * 0.0f;
