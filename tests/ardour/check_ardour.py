@@ -226,8 +226,8 @@ def check_scan_entry(checks, info):
 
 
 def check_what_ardour_sees(checks, facts, host, plugin, plugin_copy):
-    """The plug-in list, the parameter names and ranges and the program names, against the stated
-    names and against what gorak-host reads from the same binary."""
+    """The plug-in list, the parameter names and ranges and the program names, against Gorak's
+    tables and against what gorak-host reads from the same binary."""
     listed = [f for f in facts.get("lxvst", []) if len(f) > 2 and f[2] == plugin_copy]
     checks.expect(len(listed) == 1 and listed[0][:2] == ["Gorak", str(GORAK_ID)],
                   f"Ardour's plug-in list for {plugin_copy}: {listed}")

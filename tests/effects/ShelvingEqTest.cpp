@@ -80,7 +80,7 @@ TEST(ShelvingEqProcess, AConstantSettlesAtTwelveDecibelsUp)
     RecordProperty("settledGain", std::to_string(leftGain));
 }
 
-// The response stated for the fixed equaliser: +6 dB at both corners, +0.9 dB an octave above
+// The fixed equaliser's response: +6 dB at both corners, +0.9 dB an octave above
 // the low corner, flat within 0.1 dB from 1 to 3 kHz. The cookbook places the corners at the
 // same frequencies at any rate.
 TEST(ShelvingEqProcess, SinesShowTheShelfCornersAndTheFlatMiddle)
