@@ -54,6 +54,14 @@ inline float approachAlternating(float gain, float target, float step, float env
     return gain;
 }
 
+/// An idle section's drive and gains stand at their targets, so a new note starts there.
+inline void snapToTargets(VoiceSection& section)
+{
+    section.drive = section.driveTarget;
+    section.gainLeft = section.gainLeftTarget;
+    section.gainRight = section.gainRightTarget;
+}
+
 inline float clipLimit(float drive, float accent)
 {
     const float limit = (0.030517578125f / (drive + 0.1f) + 0.244140625f) * (accent + 1.0f);
@@ -66,11 +74,8 @@ void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t c
 {
     if (count <= 0) {
         for (VoiceSection& section : sections) {
-            if (section.envState == kEnvelopeIdle) {
-                section.drive = section.driveTarget;
-                section.gainLeft = section.gainLeftTarget;
-                section.gainRight = section.gainRightTarget;
-            }
+            if (section.envState == kEnvelopeIdle)
+                snapToTargets(section);
         }
         return;
     }
@@ -79,9 +84,7 @@ void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t c
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
         if (!slice.sounding[s]) {
-            section.drive = section.driveTarget;
-            section.gainLeft = section.gainLeftTarget;
-            section.gainRight = section.gainRightTarget;
+            snapToTargets(section);
             continue;
         }
         renderSection(section, slice.glide[s], outputs, start, count);

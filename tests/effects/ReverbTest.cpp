@@ -1,5 +1,6 @@
 #include "engine/effects/Reverb.h"
 
+#include "tests/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -14,10 +15,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-struct ReverbDeleter {
-    void operator()(Reverb* reverb) const { destroy(reverb); }
-};
-using ReverbPtr = std::unique_ptr<Reverb, ReverbDeleter>;
+using ReverbPtr = testing::EffectPtr<Reverb>;
 
 ReverbPtr makeReverb(float sampleRate = 44100.0f)
 {

@@ -1,5 +1,6 @@
 #include "engine/effects/ShelvingEq.h"
 
+#include "tests/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -17,10 +18,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-struct EqDeleter {
-    void operator()(ShelvingEq* equaliser) const { destroy(equaliser); }
-};
-using EqPtr = std::unique_ptr<ShelvingEq, EqDeleter>;
+using EqPtr = testing::EffectPtr<ShelvingEq>;
 
 /// The equaliser as the plug-in builds it.
 EqPtr makeEq(float sampleRate = 44100.0f)

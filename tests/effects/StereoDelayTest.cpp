@@ -2,6 +2,7 @@
 
 #include "engine/TempoDivisionTable.h"
 #include "engine/TruncationRounding.h"
+#include "tests/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -17,10 +18,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-struct DelayDeleter {
-    void operator()(StereoDelay* delay) const { destroy(delay); }
-};
-using DelayPtr = std::unique_ptr<StereoDelay, DelayDeleter>;
+using DelayPtr = testing::EffectPtr<StereoDelay>;
 
 DelayPtr makeDelay(float sampleRate = 44100.0f)
 {
