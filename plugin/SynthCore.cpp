@@ -5,6 +5,7 @@
 #include "engine/effects/StereoDelay.h"
 #include "plugin/HostText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -151,6 +152,7 @@ void SynthCore::setSampleRate(float rate)
 void SynthCore::setBlockSize(int32_t frames)
 {
     PluginBase::setBlockSize(frames);
+    frames = std::min(frames, kLargestScratchFrames);
     if (frames == scratchLength)
         return;
     scratch.reset();

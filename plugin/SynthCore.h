@@ -28,6 +28,12 @@ struct ShelvingEq;
 
 constexpr int32_t kQuarterWaveTableSize = 1025;
 
+/// The largest block size the accumulating scratch is made for: more than any host asks for
+/// (8192 frames in real time, 32768 in offline renders). A host that announces a larger size gets
+/// a scratch of this many frames, and longer accumulating blocks are rendered through it piece by
+/// piece, with the same result.
+constexpr int32_t kLargestScratchFrames = 32768;
+
 /// The unique ID "GORK", first letter in the most significant byte.
 constexpr int32_t kGorakUniqueID = ('G' << 24) | ('O' << 16) | ('R' << 8) | 'K';
 

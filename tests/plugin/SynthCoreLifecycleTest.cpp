@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace gorak {
@@ -110,6 +111,27 @@ TEST(SynthCoreLifecycle, BlockSizeKeepsOrReplacesTheScratch)
         core.setBlockSize(frames);
         EXPECT_EQ(core.scratchLength, 0);
         EXPECT_EQ(core.scratchChannels[0], nullptr);
+    }
+}
+
+TEST(SynthCoreLifecycle, AnnouncedBlockSizesAboveTheLargestGetTheLargestScratch)
+{
+    struct Case {
+        int32_t announced;
+        int32_t scratchFrames;
+    };
+    const Case cases[] = {
+        {8192, 8192},
+        {32768, 32768},
+        {32769, 32768},
+        {1 << 20, 32768},
+        {std::numeric_limits<int32_t>::max(), 32768},  // would be 16 GiB
+    };
+    for (const Case& c : cases) {
+        SynthCore core(nullptr);
+        core.setBlockSize(c.announced);
+        EXPECT_EQ(core.scratchLength, c.scratchFrames) << c.announced;
+        EXPECT_EQ(core.scratchChannels[1], core.scratchChannels[0] + c.scratchFrames) << c.announced;
     }
 }
 
