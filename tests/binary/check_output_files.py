@@ -232,7 +232,8 @@ def check_rf64(host, plugin, work):
 
 def main():
     host, plugin, work = sys.argv[1], sys.argv[2], sys.argv[3]
-    os.makedirs(work, exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)  # what an earlier run left must not count for this one
+    os.makedirs(work)
     failures = []
     for check in (check_same_file, check_replacement, check_signals, check_full_disk, check_length_cap, check_rf64):
         failures += check(host, plugin, work)

@@ -10,8 +10,8 @@ SampleEncoder::SampleEncoder(SampleFormat sampleFormat, uint32_t ditherSeed)
 {
     const int bits = 8 * bytesPerSample(format);
     scale = std::ldexp(1.0, bits - 1);
-    lowest = -static_cast<int32_t>(scale);
-    highest = static_cast<int32_t>(scale) - 1;
+    lowest = -scale;
+    highest = scale - 1.0;
 }
 
 double SampleEncoder::uniform()

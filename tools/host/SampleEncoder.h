@@ -28,9 +28,9 @@ private:
     SampleFormat format;
     uint32_t random;
     int64_t clipped = 0;
-    double scale;  // steps per unit of full scale
-    int32_t lowest;
-    int32_t highest;
+    double scale;  // steps per unit of full scale (integer formats)
+    double lowest;  // the smallest and the largest code
+    double highest;
 
     double uniform();
     uint8_t* encodeInteger(float sample, uint8_t* out);
