@@ -63,7 +63,7 @@ const char* const kExitStatusHelp =
     "  3  editor: the plug-in has no editor (the screenshot of the empty window is written)\n"
     "  4  input or output error: a file that cannot be read or written (the system's reason\n"
     "     follows), a MIDI file that cannot be read as one, a library that does not load as a\n"
-    "     VST 2 plug-in\n"
+    "     VST 2 plug-in, a window that cannot be opened (no X display)\n"
     "  5  the plug-in's output held values that are not finite (NaN, infinity); the file is\n"
     "     written to show them\n"
     "  interrupted by SIGINT (Ctrl-C), SIGTERM or SIGHUP: the unfinished file is removed and\n"
