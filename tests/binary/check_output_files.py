@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """`gorak-host render` trusted with files: an output that is one of the inputs is refused (by
 device and inode, through links too); the file appears under its name only when complete, so
-Ctrl-C (a real SIGINT), SIGTERM and SIGHUP, a full disk (a 1 MiB tmpfs when this machine lets
-us mount one) and a size limit (RLIMIT_FSIZE) leave an older file as it was and no temporary
-file behind, with the system's reason; a length from the input is capped; a long render says
-how long and how large first; past 4 GiB the header is RF64, as sox reads it.
+Ctrl-C (a real SIGINT), SIGTERM and SIGHUP, a plug-in that crashes, a full disk (a 1 MiB tmpfs
+when this machine lets us mount one) and a size limit (RLIMIT_FSIZE) leave an older file as it
+was and no temporary file behind, with the system's reason; a length from the input is capped;
+a long render says how long and how large first; past 4 GiB the header is RF64, as sox reads it.
 
-    check_output_files.py GORAK_HOST PLUGIN WORK_DIRECTORY
+    check_output_files.py GORAK_HOST PLUGIN PROBE_PLUGIN WORK_DIRECTORY
 """
 import glob
 import os
@@ -131,6 +131,25 @@ def check_signals(host, plugin, work):
     return failures
 
 
+def check_crash(host, probe, work):
+    """A plug-in that crashes mid-render (a segmentation fault in its 100th block) takes
+    gorak-host with it, but not before the unfinished file is removed."""
+    target = os.path.join(work, "crashed.wav")
+    with open(target, "wb") as f:
+        f.write(OLDER)
+    result = subprocess.run([host, "render", probe, "--seconds", "100", "--out", target], capture_output=True,
+                            text=True, timeout=300, env=dict(os.environ, GORAK_PROBE_FAULT="crash"))
+    failures = []
+    if result.returncode == 0:
+        failures.append("crash: the render reports success")
+    if content(target) != OLDER:
+        failures.append("crash: the older file changed")
+    if leftovers(target):
+        failures.append(f"crash: left {leftovers(target)}")
+    print(f"crash: exit {result.returncode}; the older file stands, nothing left")
+    return failures
+
+
 def check_full_disk(host, plugin, work):
     """A render that does not fit: on a tmpfs of 1 MiB when we may mount one, and under a file
     size limit (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails instead), always."""
@@ -231,12 +250,13 @@ def check_rf64(host, plugin, work):
 
 
 def main():
-    host, plugin, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    host, plugin, probe, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)  # what an earlier run left must not count for this one
     os.makedirs(work)
     failures = []
     for check in (check_same_file, check_replacement, check_signals, check_full_disk, check_length_cap, check_rf64):
         failures += check(host, plugin, work)
+    failures += check_crash(host, probe, work)
     for failure in failures:
         print(failure)
     print("every file as expected" if not failures else f"{len(failures)} failures")

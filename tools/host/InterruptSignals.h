@@ -2,7 +2,8 @@
 // Ctrl-C and its kin (SIGINT, SIGTERM, SIGHUP) during a long job: the first one only raises a
 // flag, which the job checks between blocks so that it can stop cleanly and remove what it had
 // half written. A second one, for a job stuck inside a plug-in, removes the registered temporary
-// file at once and ends the process by that signal.
+// file at once and ends the process by that signal. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, on POSIX systems) also removes it before the crash takes its course.
 
 namespace gorak::host {
 
