@@ -2,7 +2,9 @@
 
 #include "tools/host/CommandLine.h"
 #include "tools/host/Commands.h"
+#include "tools/host/FileIdentity.h"
 #include "tools/host/HostWindow.h"
+#include "tools/host/OutputFile.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginSession.h"
 #include "tools/host/ThreadCpuClock.h"
@@ -32,7 +34,8 @@ const char* const kEditorHelp =
     "  --png FILE     the screenshot to write (required)\n"
     "  --key KEY      effEditKeyDown: a character (r) or a key name: left right up down return\n"
     "                 escape tab back; may be repeated\n"
-    "  --click X,Y    a left click at X,Y of the window: XTest on X11, posted mouse messages on\n"
+    "  --click X,Y    a left click at X,Y of the window (inside it: X from 0 to its width - 1,\n"
+    "                 Y from 0 to its height - 1): XTest on X11, posted mouse messages on\n"
     "                 Windows; may be repeated\n"
     "  --wait MS      idle time after the last key or click before the screenshot (default 500);\n"
     "                 the CPU time this thread spent in it (effEditIdle included) is printed\n"
@@ -129,6 +132,14 @@ void idleFor(vst::AEffect* effect, HostWindow& window, bool editorOpen, int call
     }
 }
 
+/// The screenshot through a temporary file, as render writes its WAV files.
+bool savePng(const std::string& path, const Screenshot& screenshot, std::string& error)
+{
+    const std::vector<uint8_t> png = encodePng(screenshot.rgb.data(), screenshot.width, screenshot.height);
+    OutputFile file;
+    return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
+}
+
 }  // namespace
 
 int runEditorCommand(const std::vector<std::string>& words)
@@ -148,11 +159,15 @@ int runEditorCommand(const std::vector<std::string>& words)
     }
     const std::string pluginPath = commandLine.positional[0];
     const std::string pngPath = commandLine.value("png");
+    if (pngPath != "-" && isSameFile(pngPath, pluginPath)) {
+        std::fprintf(stderr, "gorak-host editor: --png %s is the plug-in: give another file\n", pngPath.c_str());
+        return kExitUsage;
+    }
 
     PluginLibrary library;
     if (!openPluginLibrary(pluginPath, library, error)) {
         std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-        return kExitFailure;
+        return kExitInputOutput;
     }
     int status = kExitSuccess;
     {
@@ -161,7 +176,7 @@ int runEditorCommand(const std::vector<std::string>& words)
         PluginSession session(library, host);
         if (!session.start(SessionSettings{}, error)) {
             std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-            status = kExitFailure;
+            status = exitStatusOf(session.failure());
         }
         vst::AEffect* effect = session.effect();
         const bool hasEditor = status == kExitSuccess && (effect->flags & vst::effFlagsHasEditor) != 0;
@@ -173,10 +188,18 @@ int runEditorCommand(const std::vector<std::string>& words)
             dispatch(effect, vst::effEditGetRect, 0, 0, &rect);
             if (rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) {
                 std::fprintf(stderr, "gorak-host editor: effEditGetRect gave no rectangle\n");
-                status = kExitFailure;
+                status = kExitPluginFailure;
             } else {
                 width = rect->right - rect->left;
                 height = rect->bottom - rect->top;
+            }
+        }
+        for (const EditorAction& action : actions) {
+            if (status == kExitSuccess && action.isClick && (action.x >= width || action.y >= height)) {
+                std::fprintf(stderr, "gorak-host editor: --click %d,%d: the window is %d x %d; give X from 0 to %d and "
+                                     "Y from 0 to %d\n",
+                             action.x, action.y, width, height, width - 1, height - 1);
+                status = kExitUsage;
             }
         }
         std::unique_ptr<HostWindow> window;
@@ -184,7 +207,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             window = HostWindow::create(width, height, error);
             if (window == nullptr) {
                 std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                status = kExitFailure;
+                status = kExitInputOutput;
             }
         }
         bool editorOpen = false;
@@ -192,7 +215,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             editorOpen = dispatch(effect, vst::effEditOpen, 0, window->displayHandle(), window->parentHandle()) != 0;
             if (!editorOpen) {
                 std::fprintf(stderr, "gorak-host editor: effEditOpen answered 0\n");
-                status = kExitFailure;
+                status = kExitPluginFailure;
             }
         }
         if (window != nullptr && status == kExitSuccess) {
@@ -200,7 +223,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             if (editorOpen && commandLine.has("reopen")) {
                 if (dispatch(effect, vst::effEditOpen, 0, window->displayHandle(), window->parentHandle()) == 0) {
                     std::fprintf(stderr, "gorak-host editor: the second effEditOpen answered 0\n");
-                    status = kExitFailure;
+                    status = kExitPluginFailure;
                 }
                 idleFor(effect, *window, editorOpen, kIdleCallsAfterAction);
             }
@@ -208,7 +231,7 @@ int runEditorCommand(const std::vector<std::string>& words)
                 if (action.isClick) {
                     if (!window->pressButton(action.x, action.y, error)) {
                         std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                        status = kExitFailure;
+                        status = kExitInputOutput;
                         break;
                     }
                     idleFor(effect, *window, editorOpen, 2);
@@ -227,16 +250,16 @@ int runEditorCommand(const std::vector<std::string>& words)
             Screenshot screenshot;
             if (status == kExitSuccess && !window->capture(screenshot, error)) {
                 std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                status = kExitFailure;
-            } else if (status == kExitSuccess
-                       && !writePngFile(pngPath, screenshot.rgb.data(), screenshot.width, screenshot.height)) {
-                std::fprintf(stderr, "gorak-host editor: cannot write %s\n", pngPath.c_str());
-                status = kExitFailure;
+                status = kExitInputOutput;
+            } else if (status == kExitSuccess && !savePng(pngPath, screenshot, error)) {
+                std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
+                status = kExitInputOutput;
             } else if (status == kExitSuccess) {
-                std::printf("%s: %d x %d screenshot of %s\n", pngPath.c_str(), screenshot.width, screenshot.height,
-                            hasEditor ? "the editor" : "an empty host window");
-                std::printf("waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
-                            idleCalls * kIdleInterval.count() / 1000.0);
+                std::FILE* summary = pngPath == "-" ? stderr : stdout;  // "-": the picture is on stdout
+                std::fprintf(summary, "%s: %d x %d screenshot of %s\n", pngPath.c_str(), screenshot.width,
+                             screenshot.height, hasEditor ? "the editor" : "an empty host window");
+                std::fprintf(summary, "waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
+                             idleCalls * kIdleInterval.count() / 1000.0);
             }
         }
         if (editorOpen) {
