@@ -344,7 +344,9 @@ intptr_t HostileHost::dispatch(int32_t opcode, int32_t index, intptr_t value, vo
 
 void HostileHost::sentValue(float value)
 {
-    if (!(value >= 0.0f && value <= 1.0f))
+    // The plug-in ignores NaN and the infinities; a finite value outside 0..1 it takes as it
+    // stands, and what it then renders is no longer bounded.
+    if (std::isfinite(value) && !(value >= 0.0f && value <= 1.0f))
         clean = false;
 }
 

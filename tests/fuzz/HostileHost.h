@@ -101,7 +101,7 @@ private:
     std::string* trace = nullptr;
     vst::AEffect* effect = nullptr;
     std::string finding;
-    bool clean = true;  // every value sent so far was finite and in range
+    bool clean = true;  // no finite value outside 0..1 sent so far
     int64_t framesLeft = 0;
     int32_t depth = 0;  // calls made from inside the plug-in's callbacks
     Reaction reactions[kReactionSlots];
