@@ -16,6 +16,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/PluginBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -68,8 +69,9 @@ public:
     void resetEngine();
     void resetControllers();
 
-    /// The current program's name as stored (up to 31 characters), for callers inside Gorak.
-    const char* currentProgramName() const;
+    /// The current program's name as stored (up to 31 characters), for callers inside Gorak; any
+    /// thread but the audio thread, which never touches names.
+    ProgramName currentProgramName() const;
 
     // Engine steps, called by the block renderer (public for tests and benchmarks).
     void noteOn(const QueuedEvent& record);
@@ -124,6 +126,8 @@ private:
 
     float* hostOutputs[2]{};  // the current block's output channels
     std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
+    // One version per program name, odd while the name is being written; see setProgramName.
+    std::array<std::atomic<uint32_t>, kNumPrograms> nameVersions{};
     float fallbackScratch[2 * kFallbackScratchFrames]{};
 
     void dispatch(const QueuedEvent& record);
@@ -136,6 +140,7 @@ private:
     /// The program whose values and name the operations read: the working copy when the bank
     /// exists, otherwise the read-only factory program.
     const SynthProgram& programRecord(int32_t program) const;
+    ProgramName readProgramName(int32_t program) const;
 };
 
 }  // namespace gorak

@@ -707,6 +707,7 @@ void HostileHost::setProgramName()
         const uint8_t c = in->byte();
         name.bytes()[i] = c != 0 ? c : 'x';
     }
+    note("a program name of %zu bytes%s", name.size(), unterminated ? " without a terminator" : "");
     dispatch(vst::effSetProgramName, 0, 0, name.text());
 }
 

@@ -146,7 +146,7 @@ TEST_F(VstAdapterTest, HostNamesAreReadOnlyWithinTheirSize)
         memcpy(memory.name, c.given, strlen(c.given) + (c.terminated ? 1 : 0));
         memcpy(memory.beyond, "ZZZZZZZ", 8);
         dispatch(vst::effSetProgramName, 0, 0, memory.name);
-        EXPECT_STREQ(core->currentProgramName(), c.kept) << c.given;
+        EXPECT_STREQ(core->currentProgramName().data(), c.kept) << c.given;
     }
 }
 
