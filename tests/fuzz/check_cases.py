@@ -23,12 +23,21 @@ CASES = {
     "program-name-of-24-bytes-without-a-terminator": (False, r"a program name of 24 bytes without a terminator"),
     # 2^31 - 1 frames asked for 16 GiB of scratch.
     "block-size-of-2-to-the-31-minus-1": (False, r"effSetBlockSize index 0 value 2147483647 "),
+    # A 64-bit value, of which the plug-in takes 84215040 frames: 642 MiB of scratch.
+    "block-size-from-a-64-bit-value": (False, r"effSetBlockSize index 0 value 361701364352417792 "),
     # A NaN parameter value reached the knob, which converted it to a frame number.
     "nan-parameter-then-the-editor-opens": (True, r"setParameter \d+ nan\n(.*\n)*effEditOpen index 0 value \d+ opt 0 ptr"),
     # The host closed the editor from inside the automate of a switch click; the switch went on
     # to call endEdit on itself, destroyed.
     "editor-closed-inside-the-automate-of-a-switch-click": (
         True, r"mouse press .*\n(.*\n)*    reacting to automate with effEditClose"),
+    # ... inside the beginEdit of a knob press; the knob went on to start its drag.
+    "editor-closed-inside-the-begin-edit-of-a-knob-press": (
+        True, r"mouse press .*\n(.*\n)*    reacting to beginEdit with effEditClose"),
+    # ... and opened again (which closes the open window first) inside the automate of a wheel
+    # turn; the knob went on to call endEdit.
+    "editor-reopened-inside-the-automate-of-a-wheel-turn": (
+        True, r"mouse wheel .*\n(.*\n)*    reacting to automate with effEditOpen"),
 }
 
 
