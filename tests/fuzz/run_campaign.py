@@ -26,7 +26,9 @@ def main():
     if len(args) < 4:
         print(__doc__, file=sys.stderr)
         return 2
-    fuzzer, seconds, workdir, corpora = args[0], int(args[1]), pathlib.Path(args[2]), args[3:]
+    fuzzer, seconds = str(pathlib.Path(args[0]).resolve()), int(args[1])
+    workdir = pathlib.Path(args[2]).resolve()
+    corpora = [str(pathlib.Path(corpus).resolve()) for corpus in args[3:]]
     shutil.rmtree(workdir, ignore_errors=True)
     (workdir / "corpus").mkdir(parents=True)
     (workdir / "findings").mkdir()
@@ -46,6 +48,8 @@ def main():
         executions += sum(int(n) for n in re.findall(r"stat::number_of_executed_units: (\d+)", text))
         coverage = max([coverage] + [int(n) for n in re.findall(r"\bcov: (\d+)", text)])
         mode = mode or next(iter(re.findall(r"gorak-fuzz: .*", text)), "")
+    failed_jobs = [int(code) for code in re.findall(r"Job \d+ exited with exit code (-?\d+)",
+                                                  (workdir / "fuzzer.log").read_text(errors="replace"))]
     findings = sorted(p.name for p in (workdir / "findings").iterdir())
     print(mode)
     print(f"{executions} plug-in lives in {seconds} s with {jobs} job(s), coverage {coverage}, "
@@ -53,7 +57,8 @@ def main():
     print(f"{len(findings)} finding(s)")
     for name in findings:
         print(f"  {workdir / 'findings' / name}")
-    if findings or (result.returncode != 0 and jobs == 1):
+    broken = executions == 0 or (jobs == 1 and result.returncode != 0) or any(code != 0 for code in failed_jobs)
+    if findings or broken:
         for path in logs:
             tail = path.read_text(errors="replace").splitlines()[-40:]
             print(f"--- the end of {path}:")
