@@ -36,7 +36,9 @@ def envelope(samples, first, last, step):
 def compare(ours, reference, first, last, step):
     """(level difference in dB, correlation) of the two envelopes over frames first..last."""
     a, b = envelope(ours, first, last, step), envelope(reference, first, last, step)
-    level = 20 * math.log10(math.sqrt(sum(x * x for x in a)) / max(math.sqrt(sum(x * x for x in b)), 1e-30))
+    # A silent envelope on either side reads as -600 dB (or +600 dB), never as an error.
+    ours_level, reference_level = (max(math.sqrt(sum(x * x for x in e)), 1e-30) for e in (a, b))
+    level = 20 * math.log10(ours_level / reference_level)
     mean_a, mean_b = sum(a) / len(a), sum(b) / len(b)
     cov = sum((x - mean_a) * (y - mean_b) for x, y in zip(a, b))
     spread = math.sqrt(sum((x - mean_a) ** 2 for x in a) * sum((y - mean_b) ** 2 for y in b))

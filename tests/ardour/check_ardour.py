@@ -8,11 +8,20 @@ notes and settings.
 
 Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stays in a private
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
+
+Debian 12's headless Ardour crashes by itself now and then (segmentation faults and glibc heap
+aborts after an export, with any plug-in or none). A run of ardour7-lua that ends by a signal
+while every check so far has passed starts the whole sequence again in a fresh private home, up
+to TRIES times; a run that ends normally with a wrong result is never repeated. After each crash
+the same steps run once without a plug-in, and the crash counts of both are kept in
+WORK_DIRECTORY, so that crashes that follow the plug-in show. ARDOUR_LUA names another
+ardour7-lua.
 """
 import json
 import math
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -24,11 +33,20 @@ from midi_files import read_midi_file, write_format_0
 
 SKIPPED = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
-ARDOUR_LUA = "ardour7-lua"
+ARDOUR_LUA = os.environ.get("ARDOUR_LUA", "ardour7-lua")
 SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 PRESET_ID = "27dd414d-b2d1-4369-95a8-05a571005088"  # export/float-wav.preset
 RUN_TIMEOUT = 180
+# Runs of the whole sequence when Ardour crashes by itself: with about one crash in eight exports
+# and two exports a run, six tries fail by chance about once in 7000 test runs.
+TRIES = 6
+LOG_LINES_SHOWN = 12
+# Ardour's crash counts with Gorak and without a plug-in, kept across the runs in this work folder.
+TALLY_FILE = "crash-tally.json"
+# The with-plug-in crash rate counts as clearly higher when a one-sided Fisher exact test puts
+# the chance of it at or below this.
+CLEARLY_HIGHER_P = 0.01
 
 RATE = 44100
 TICK_FRAMES = int(0.005 * RATE) + 1  # an event waits at most one control tick (220.5 frames)
@@ -84,6 +102,23 @@ def make_test_phrase(demo_path, out_path):
     kept.append((4 * bar, len(kept), bytes([0xE0, 0x00, 0x40])))
     write_format_0(out_path, ticks, kept)
     return sum(1 for _, _, m in kept if m[0] & 0xF0 == 0x90 and m[2] > 0)
+
+
+class ArdourCrashed(Exception):
+    """A run of ardour7-lua that ended by a signal."""
+
+    def __init__(self, script, signal_number, log_tail):
+        super().__init__(f"{script} ended by {signal_name(signal_number)}")
+        self.script = script
+        self.signal_number = signal_number
+        self.log_tail = log_tail
+
+
+def signal_name(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return f"signal {number}"
 
 
 class Checks:
@@ -145,6 +180,11 @@ def run_lua(script, arguments, env, log_path, checks):
         return {}
     with open(log_path, "w") as log:
         log.write(result.stdout + "\n--- stderr\n" + result.stderr)
+    if result.returncode < 0:
+        ardour_lines = [line for line in (result.stdout + result.stderr).strip().splitlines()
+                        if not line.startswith("gorak\t")]
+        tail = ardour_lines[-LOG_LINES_SHOWN:]
+        raise ArdourCrashed(script, -result.returncode, tail)
     facts = {}
     for line in result.stdout.splitlines():
         fields = line.split("\t")
@@ -350,21 +390,15 @@ def check_second_export(checks, host, plugin, root, export_folder):
                       f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
 
 
-def main():
-    plugin, host, demo, work = sys.argv[1:5]
-    if shutil.which(ARDOUR_LUA) is None or not os.access(SCANNER, os.X_OK):
-        print(f"{ARDOUR_LUA} or {SCANNER} is not installed: skipped")
-        return SKIPPED
-    started = time.monotonic()
-    root = os.path.join(work, "ardour")
-    shutil.rmtree(root, ignore_errors=True)
+def run_sequence(root, plugin, host, demo, checks):
+    """Scan, first session with its export, second session from the saved one with its export;
+    each step's facts are checked as they come. Raises ArdourCrashed."""
     os.makedirs(os.path.join(root, "plugins"))
     env = private_environment(root)
     shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
     plugin_copy = os.path.join(root, "plugins", "Gorak.so")
     shutil.copy2(plugin, plugin_copy)
     os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
-    checks = Checks()
 
     info = scan(plugin_copy, env, checks)
     if info is not None:
@@ -373,23 +407,129 @@ def main():
     first_export = os.path.join(root, "export-phrase")
     facts = run_lua("create_session.lua", [session, SESSION_NAME, str(RATE), first_export, PRESET_ID, plugin_copy],
                     env, os.path.join(root, "create_session.log"), checks)
+    if not facts:
+        return
+    check_what_ardour_sees(checks, facts, host, plugin, plugin_copy)
+    check_first_run(checks, facts, host, plugin, root, first_export)
+    source = facts.get("region_source", [[""]])[0][0]
+    found = [os.path.join(folder, source) for folder, _, files in os.walk(os.path.join(session, "interchange"))
+             if source in files]
+    if not checks.expect(len(found) == 1, f"the region's file {source!r}: found {found}"):
+        return
+    notes = make_test_phrase(demo, found[0])
+    shutil.copy2(found[0], os.path.join(root, "test-phrase.mid"))
+    mark_controllers_as_steps(os.path.join(session, SESSION_NAME + ".ardour"), source)
+    second_export = os.path.join(root, "export-midi-file")
+    facts = run_lua("reload_session.lua", [session, SESSION_NAME, second_export, PRESET_ID,
+                                           str(MIDI_SECONDS), str(SECOND_PROGRAM)],
+                    env, os.path.join(root, "reload_session.log"), checks)
     if facts:
-        check_what_ardour_sees(checks, facts, host, plugin, plugin_copy)
-        check_first_run(checks, facts, host, plugin, root, first_export)
-        source = facts.get("region_source", [[""]])[0][0]
-        found = [os.path.join(folder, source) for folder, _, files in os.walk(os.path.join(session, "interchange"))
-                 if source in files]
-        if checks.expect(len(found) == 1, f"the region's file {source!r}: found {found}"):
-            notes = make_test_phrase(demo, found[0])
-            shutil.copy2(found[0], os.path.join(root, "test-phrase.mid"))
-            mark_controllers_as_steps(os.path.join(session, SESSION_NAME + ".ardour"), source)
-            second_export = os.path.join(root, "export-midi-file")
-            facts = run_lua("reload_session.lua", [session, SESSION_NAME, second_export, PRESET_ID,
-                                                   str(MIDI_SECONDS), str(SECOND_PROGRAM)],
-                            env, os.path.join(root, "reload_session.log"), checks)
-            if facts:
-                check_reload(checks, facts, notes)
-                check_second_export(checks, host, plugin, root, second_export)
+        check_reload(checks, facts, notes)
+        check_second_export(checks, host, plugin, root, second_export)
+
+
+def run_control(root):
+    """The same two Ardour runs on a track without an instrument. Returns the number of runs
+    made and the signal that ended one, or None."""
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    env = private_environment(root)
+    shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
+    session = os.path.join(root, "session")
+    steps = [("create_session.lua", [session, SESSION_NAME, str(RATE), os.path.join(root, "export-phrase"),
+                                     PRESET_ID, "-"]),
+             ("reload_session.lua", [session, SESSION_NAME, os.path.join(root, "export-midi-file"), PRESET_ID,
+                                     str(MIDI_SECONDS), "-"])]
+    checks = Checks()
+    for runs, (script, arguments) in enumerate(steps, start=1):
+        try:
+            facts = run_lua(script, arguments, env, os.path.join(root, script.replace(".lua", ".log")), checks)
+        except ArdourCrashed as crash:
+            return runs, crash.signal_number
+        if not facts:
+            print(f"the control run without a plug-in did not finish: {'; '.join(checks.failures)}")
+            return runs, None
+    return len(steps), None
+
+
+class CrashTally:
+    """Runs of ardour7-lua and the crashes among them, with Gorak and without a plug-in."""
+
+    def __init__(self, path):
+        self.path = path
+        self.counts = {"gorak": [0, 0], "control": [0, 0]}
+        try:
+            with open(path) as f:
+                self.counts.update(json.load(f))
+        except (OSError, ValueError):
+            pass
+
+    def add(self, kind, runs, crashes):
+        self.counts[kind][0] += runs
+        self.counts[kind][1] += crashes
+        with open(self.path, "w") as f:
+            json.dump(self.counts, f)
+
+    def report(self):
+        (gorak_runs, gorak_crashes), (control_runs, control_crashes) = self.counts["gorak"], self.counts["control"]
+        print(f"Ardour crashes in this work folder: with Gorak {gorak_crashes} of {gorak_runs} runs, "
+              f"without a plug-in {control_crashes} of {control_runs}")
+        p = fisher_higher(gorak_crashes, gorak_runs, control_crashes, control_runs)
+        if p <= CLEARLY_HIGHER_P:
+            print(f"WARNING: Ardour crashes clearly more often with Gorak than without a plug-in (p = {p:.2g}): "
+                  "the crashes may follow the plug-in; see the logs of the retries above")
+
+
+def fisher_higher(crashes_a, runs_a, crashes_b, runs_b):
+    """One-sided Fisher exact test: the chance of at least crashes_a of the crashes falling among
+    the runs of A when A and B crash alike."""
+    total, crashes = runs_a + runs_b, crashes_a + crashes_b
+    if runs_a == 0 or runs_b == 0 or crashes == 0:
+        return 1.0
+    ways = math.comb(total, crashes)
+    return sum(math.comb(runs_a, k) * math.comb(runs_b, crashes - k)
+               for k in range(crashes_a, min(runs_a, crashes) + 1)) / ways
+
+
+def lua_runs_made(root):
+    return sum(os.path.exists(os.path.join(root, name)) for name in ("create_session.log", "reload_session.log"))
+
+
+def main():
+    plugin, host, demo, work = sys.argv[1:5]
+    if shutil.which(ARDOUR_LUA) is None or not os.access(SCANNER, os.X_OK):
+        print(f"{ARDOUR_LUA} or {SCANNER} is not installed: skipped")
+        return SKIPPED
+    started = time.monotonic()
+    os.makedirs(work, exist_ok=True)
+    tally = CrashTally(os.path.join(work, TALLY_FILE))
+    root = os.path.join(work, "ardour")
+    for attempt in range(1, TRIES + 1):
+        shutil.rmtree(root, ignore_errors=True)
+        checks = Checks()
+        try:
+            run_sequence(root, plugin, host, demo, checks)
+            tally.add("gorak", lua_runs_made(root), 0)
+            break
+        except ArdourCrashed as crash:
+            tally.add("gorak", lua_runs_made(root), 1)
+            print(f"try {attempt} of {TRIES}: {crash}; Ardour's last lines:")
+            for line in crash.log_tail:
+                print("    " + line)
+            if checks.failures:
+                checks.expect(False, f"{crash} after checks had failed: not repeated")
+                break
+            control_runs, control_signal = run_control(os.path.join(work, "control"))
+            tally.add("control", control_runs, 1 if control_signal else 0)
+            print("the same steps without a plug-in: "
+                  + (f"ended by {signal_name(control_signal)}" if control_signal else "no crash"))
+            tally.report()
+            if attempt == TRIES:
+                checks.expect(False, f"Ardour crashed in all {TRIES} tries; the last: {crash}")
+            else:
+                print(f"RETRY: starting try {attempt + 1} of {TRIES} in a fresh home")
+    if attempt > 1:
+        print(f"needed {attempt} tries")
 
     for failure in checks.failures:
         print("FAIL:", failure)
@@ -399,6 +539,7 @@ def main():
         print(f"Ardour's files are kept in {root}")
         return 1
     shutil.rmtree(root, ignore_errors=True)
+    shutil.rmtree(os.path.join(work, "control"), ignore_errors=True)
     return 0
 
 

@@ -4,6 +4,9 @@
 --
 --   ardour7-lua create_session.lua SESSION_DIR NAME RATE EXPORT_DIR PRESET_ID PLUGIN_PATH
 --
+-- PLUGIN_PATH "-" runs the same steps on a MIDI track without an instrument: the control that
+-- tells Ardour's own crashes from the plug-in's.
+--
 -- Every fact goes to standard output as a line "gorak<TAB>key<TAB>value...", for the Python side
 -- to check. A step that cannot go on raises an error, which ends ardour7-lua with exit code 1.
 
@@ -23,48 +26,54 @@ local settings = { { 61, 0.5 }, { 52, 0.75 } }  -- MAIN_VOL, FX1_LEV
 
 assert(create_session(session_dir, name, rate), "Ardour could not create the session in " .. session_dir)
 
+local with_plugin = plugin_path ~= "-"
 local gorak
-for info in ARDOUR.LuaAPI.list_plugins():iter() do
-  if info.type == ARDOUR.PluginType.LXVST then
-    report("lxvst", info.name, info.unique_id, info.path, info.category)
-    if info.path == plugin_path then gorak = info end
+if with_plugin then
+  for info in ARDOUR.LuaAPI.list_plugins():iter() do
+    if info.type == ARDOUR.PluginType.LXVST then
+      report("lxvst", info.name, info.unique_id, info.path, info.category)
+      if info.path == plugin_path then gorak = info end
+    end
   end
+  assert(gorak, "Ardour lists no LXVST plug-in at " .. plugin_path)
 end
-assert(gorak, "Ardour lists no LXVST plug-in at " .. plugin_path)
 
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
   ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, gorak, nil, nil, 1, "Gorak",
   ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-assert(tracks:size() == 1, "Ardour made no MIDI track with Gorak")
+assert(tracks:size() == 1, "Ardour made no MIDI track")
 local track = tracks:front()
-local instrument = track:the_instrument()
-assert(not instrument:isnil(), "the MIDI track has no instrument")
-local plugin = instrument:to_insert():plugin(0)
-report("plugin", plugin:name(), plugin:unique_id(), plugin:maker())
+local instrument, plugin, count
+if with_plugin then
+  instrument = track:the_instrument()
+  assert(not instrument:isnil(), "the MIDI track has no instrument")
+  plugin = instrument:to_insert():plugin(0)
+  report("plugin", plugin:name(), plugin:unique_id(), plugin:maker())
 
-local count = plugin:parameter_count()
-report("parameter_count", count)
-for i = 0, count - 1 do
-  local id = plugin:nth_parameter(i, true)
-  local _, refs = plugin:get_parameter_descriptor(id, ARDOUR.ParameterDescriptor())
-  local descriptor = refs[2]
-  report("parameter", i, descriptor.label, descriptor.lower, descriptor.upper)
-end
+  count = plugin:parameter_count()
+  report("parameter_count", count)
+  for i = 0, count - 1 do
+    local id = plugin:nth_parameter(i, true)
+    local _, refs = plugin:get_parameter_descriptor(id, ARDOUR.ParameterDescriptor())
+    local descriptor = refs[2]
+    report("parameter", i, descriptor.label, descriptor.lower, descriptor.upper)
+  end
 
--- Ardour offers a VST 2 plug-in's programs as presets named by effGetProgramNameIndexed.
-local function program_uri(index)
-  return string.format("VST:%d:%04d", plugin:unique_id(), index)
-end
-for index = 0, 64 do
-  local preset = plugin:preset_by_uri(program_uri(index))
-  if preset then report("program", index, preset.label) end
-end
+  -- Ardour offers a VST 2 plug-in's programs as presets named by effGetProgramNameIndexed.
+  local function program_uri(index)
+    return string.format("VST:%d:%04d", plugin:unique_id(), index)
+  end
+  for index = 0, 64 do
+    local preset = plugin:preset_by_uri(program_uri(index))
+    if preset then report("program", index, preset.label) end
+  end
 
-local chosen = plugin:preset_by_uri(program_uri(program))
-assert(chosen and plugin:load_preset(chosen), "Ardour could not select program " .. program)
-for _, setting in ipairs(settings) do
-  assert(ARDOUR.LuaAPI.set_processor_param(instrument, setting[1], setting[2]),
-    "set_processor_param refused parameter " .. setting[1])
+  local chosen = plugin:preset_by_uri(program_uri(program))
+  assert(chosen and plugin:load_preset(chosen), "Ardour could not select program " .. program)
+  for _, setting in ipairs(settings) do
+    assert(ARDOUR.LuaAPI.set_processor_param(instrument, setting[1], setting[2]),
+      "set_processor_param refused parameter " .. setting[1])
+  end
 end
 
 -- Ardour makes an empty MIDI region by bouncing the track before its instrument.
@@ -93,15 +102,17 @@ assert(export:set_preset(preset_id), "Ardour does not know the export preset " .
 assert(export:run_export(), "the export failed")
 report("exported", phrase_seconds * rate)
 
-local function control(i)
-  return instrument:to_automatable():automation_control(
-    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+if with_plugin then
+  local function control(i)
+    return instrument:to_automatable():automation_control(
+      Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+  end
+  for i = 0, count - 1 do
+    report("value", i, string.format("%.9g", control(i):get_value()),
+      string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+  end
+  report("last_preset", plugin:last_preset().label)
 end
-for i = 0, count - 1 do
-  report("value", i, string.format("%.9g", control(i):get_value()),
-    string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
-end
-report("last_preset", plugin:last_preset().label)
 
 assert(Session:save_state("", false, false, false, false, false) == 0, "Ardour could not save the session")
 report("region_source", region:source(0):name())

@@ -4,10 +4,12 @@
 --
 --   ardour7-lua reload_session.lua SESSION_DIR NAME EXPORT_DIR PRESET_ID SECONDS PROGRAM
 --
--- Output lines are "gorak<TAB>key<TAB>value...", as in create_session.lua.
+-- PROGRAM "-" reloads the control session of create_session.lua, whose track has no instrument,
+-- and only exports it. Output lines are "gorak<TAB>key<TAB>value...", as in create_session.lua.
 
 local session_dir, name, export_dir, preset_id, seconds, program = arg[1], arg[2], arg[3], arg[4],
   tonumber(arg[5]), tonumber(arg[6])
+local with_plugin = arg[6] ~= "-"
 
 local function report(...)
   print(table.concat({ "gorak", ... }, "\t"))
@@ -17,21 +19,26 @@ assert(load_session(session_dir, name), "Ardour could not load the session " .. 
 local route = Session:route_by_name("Gorak")
 assert(route and not route:isnil(), "the reloaded session has no track named Gorak")
 local track = route:to_track()
-local instrument = track:the_instrument()
-assert(not instrument:isnil(), "the reloaded track has no instrument")
-local plugin = instrument:to_insert():plugin(0)
-report("plugin", plugin:name(), plugin:unique_id())
-report("last_preset", plugin:last_preset().label)
+local instrument, plugin
 
 local function control(i)
   return instrument:to_automatable():automation_control(
     Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
 end
 local function report_values(key)
+  if not with_plugin then return end
   for i = 0, plugin:parameter_count() - 1 do
     report(key, i, string.format("%.9g", control(i):get_value()),
       string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
   end
+end
+
+if with_plugin then
+  instrument = track:the_instrument()
+  assert(not instrument:isnil(), "the reloaded track has no instrument")
+  plugin = instrument:to_insert():plugin(0)
+  report("plugin", plugin:name(), plugin:unique_id())
+  report("last_preset", plugin:last_preset().label)
 end
 report_values("restored")
 
@@ -50,9 +57,11 @@ assert(export:run_export(), "the export failed")
 report("exported", seconds * rate)
 report_values("played")
 
-local preset = plugin:preset_by_uri(string.format("VST:%d:%04d", plugin:unique_id(), program))
-assert(preset and plugin:load_preset(preset), "Ardour could not select program " .. program)
-report("last_preset", plugin:last_preset().label)
-report_values("selected")
+if with_plugin then
+  local preset = plugin:preset_by_uri(string.format("VST:%d:%04d", plugin:unique_id(), program))
+  assert(preset and plugin:load_preset(preset), "Ardour could not select program " .. program)
+  report("last_preset", plugin:last_preset().label)
+  report_values("selected")
+end
 close_session()
 report("done")

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The Ardour test's own check: it repeats a run that Ardour itself ended by a crash, and it
+never repeats one that found a fault.
+
+    check_planted_faults.py PLUGIN SILENCED_PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY
+
+1. Ardour (through crash_after_first_run.sh) crashes after its first run: the test passes on its
+   second try and says so.
+2. A plug-in whose exports are silent (SilencedGorak): the test fails on its first try, with no
+   retry.
+Without ardour7-lua it is skipped (exit 77).
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+SKIPPED = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_check(plugin, host, demo, work, env):
+    result = subprocess.run([sys.executable, "-B", os.path.join(HERE, "check_ardour.py"), plugin, host, demo, work],
+                            env=env, capture_output=True, text=True, timeout=900)
+    return result.returncode, result.stdout + result.stderr
+
+
+def main():
+    plugin, silenced, host, demo, work = sys.argv[1:6]
+    if shutil.which("ardour7-lua") is None:
+        print("ardour7-lua is not installed: skipped")
+        return SKIPPED
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+
+    marker = os.path.join(work, "crashed")
+    env = dict(os.environ, ARDOUR_LUA=os.path.join(HERE, "crash_after_first_run.sh"), CRASH_MARKER=marker)
+    code, output = run_check(plugin, host, demo, os.path.join(work, "crash"), env)
+    print("--- Ardour crashes once\n" + output)
+    if code != 0 or "RETRY: starting try 2 of" not in output:
+        failures.append(f"after one crash of Ardour: exit {code}, expected a pass on the second try")
+
+    code, output = run_check(silenced, host, demo, os.path.join(work, "silent"), dict(os.environ))
+    print("--- a plug-in with silent exports\n" + output)
+    if code != 1 or "silent" not in output or "RETRY" in output:
+        failures.append(f"silent exports: exit {code}, expected a failure on the first try without a retry")
+
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
