@@ -12,6 +12,7 @@
 #include "tools/lv2host/Lv2Session.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 
@@ -31,6 +32,7 @@ const char* const kRenderHelp =
     "The options mean what they mean for gorak-host render.\n"
     "\n"
     "  --preset URI       a preset of the plug-in, applied before activation\n"
+    "  --param SYMBOL=V   sets that control port to V after the preset; may be repeated\n"
     "  --state-roundtrip  save the plug-in's state (ports included) as Turtle text, then render with\n"
     "                     a new instance restored from that text\n"
     "  --state-out FILE   write the saved state there\n";
@@ -40,7 +42,7 @@ namespace {
 const std::vector<OptionSpec> kOptions = {
     {"out", true},  {"midi", true},  {"notes", true},   {"preset", true},          {"sr", true},
     {"block", true}, {"tempo", true}, {"seconds", true}, {"tail", true}, {"state-roundtrip", false},
-    {"state-out", true}};
+    {"state-out", true}, {"param", true}};
 
 }  // namespace
 
@@ -87,6 +89,16 @@ int runRenderCommand(const std::vector<std::string>& words)
         || (commandLine.has("preset") && !session.applyPreset(commandLine.value("preset"), error))) {
         std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
         return kExitFailure;
+    }
+    for (const std::string& setting : commandLine.values("param")) {
+        const size_t equals = setting.find('=');
+        float* port = equals != std::string::npos ? session.controlPort(setting.substr(0, equals)) : nullptr;
+        if (port == nullptr) {
+            std::fprintf(stderr, "gorak-lv2-host render: --param %s: give SYMBOL=VALUE of a control port\n",
+                         setting.c_str());
+            return kExitUsage;
+        }
+        *port = std::strtof(setting.c_str() + equals + 1, nullptr);
     }
     if (commandLine.has("state-roundtrip") || commandLine.has("state-out")) {
         const std::string state = session.saveState();
