@@ -66,6 +66,7 @@ Lv2Plugin::Lv2Plugin(const LV2_URID_Map& map) : uris(map), core(this)
     lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
     for (bool& pending : portPending)
         pending = true;
+    published.publish(core.getProgram(), core.currentProgramName());
 }
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
@@ -184,17 +185,23 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
 
 void Lv2Plugin::writeReport()
 {
+    const int32_t program = core.getProgram();
+    const char* name = core.currentProgramName();
+    const bool changed = program != reportedProgram || std::strncmp(name, reportedName, sizeof reportedName) != 0;
+    if (changed)
+        published.publish(program, name);
     // The UI hears of every program change and rename, and of everything when it asks.
-    if (notifyOut == nullptr)
+    if (notifyOut == nullptr) {
+        reportedProgram = program;
+        copyText(reportedName, name, sizeof reportedName);
         return;
+    }
     const uint32_t capacity = notifyOut->atom.size;
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(notifyOut), capacity);
     LV2_Atom_Forge_Frame sequence;
     if (lv2_atom_forge_sequence_head(&forge, &sequence, 0) == 0)
         return;
-    const int32_t program = core.getProgram();
-    const char* name = core.currentProgramName();
-    if (reportRequested || program != reportedProgram || std::strncmp(name, reportedName, sizeof reportedName) != 0) {
+    if (reportRequested || changed) {
         ValuesVector values{};
         values.body.child_size = sizeof(float);
         values.body.child_type = uris.atomFloat;
@@ -221,9 +228,9 @@ void Lv2Plugin::writeReport()
 
 LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
-    const int32_t program = core.getProgram();
+    int32_t program = 0;
     char name[kProgramNameFieldSize];
-    copyText(name, core.currentProgramName(), sizeof name);
+    published.read(program, name);
     ValuesVector values{};
     values.body.child_size = sizeof(float);
     values.body.child_type = uris.atomFloat;
@@ -272,6 +279,7 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     for (bool& pending : portPending)
         pending = true;
     reportRequested = true;
+    published.publish(core.getProgram(), core.currentProgramName());
     return LV2_STATE_SUCCESS;
 }
 

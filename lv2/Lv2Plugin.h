@@ -6,7 +6,8 @@
 //
 // Threads. run is the audio thread, and alone touches the engine; it allocates nothing, takes no
 // lock and makes no system call. save may run beside run: it reads the values through their
-// atomics. instantiate, activate, restore and cleanup run while run does not.
+// atomics and the program and its name from what run last published. instantiate, activate,
+// restore and cleanup run while run does not.
 //
 // Parameter ports and the engine. The host owns the input ports; at the start of each run the
 // value of every port that changed since it was last applied (or every port after a restore) goes
@@ -16,6 +17,7 @@
 
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Uris.h"
+#include "lv2/PublishedProgram.h"
 #include "plugin/SynthCore.h"
 
 #include <lv2/atom/forge.h>
@@ -68,6 +70,7 @@ private:
     void applyParameterPorts();
     void readEvents();
     void readObject(const LV2_Atom_Object& object, int64_t frame, MidiChunk& midi);
+    /// Publishes the program and its name for save when they changed, and reports them to the UI.
     void writeReport();
 
     Lv2Uris uris;
@@ -85,6 +88,7 @@ private:
     TimeInfo hostTime{};
     bool hostGaveTime = false;
 
+    PublishedProgram published;
     LV2_Atom_Forge forge{};
     bool reportRequested = true;  // the UI learns the program at the first run
     int32_t reportedProgram = -1;

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gorak::testing {
@@ -424,6 +425,43 @@ TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
     EXPECT_EQ(untouched.restore(empty), LV2_STATE_SUCCESS);
     EXPECT_EQ(untouched.synth().getProgram(), 0);
     EXPECT_STREQ(untouched.synth().currentProgramName(), "I need more [TY]");
+}
+
+// The host may save the state while the audio thread renames the program: a save sees one whole
+// name or the other, never a mixture (and ThreadSanitizer sees no race).
+TEST(Lv2PluginThread, SaveBesideRunSeesWholeNames)
+{
+    UridMap urids;
+    Lv2Instance plugin(urids);
+    plugin.run();
+    const std::string names[2] = {"Alpha", "Bravo Charlie Delta Echo Foxtr"};
+    const LV2_URID nameKey = urids(lv2::kProgramNameUri);
+    const LV2_URID programKey = urids(lv2::kProgramUri);
+    constexpr int kRenames = 400;
+    std::thread audio([&] {
+        for (int i = 0; i < kRenames; ++i) {
+            plugin.setProgramName(names[i % 2]);
+            plugin.run(64);
+        }
+    });
+    int torn = 0;
+    int saves = 0;
+    for (int i = 0; i < kRenames; ++i) {
+        SavedState state;
+        ASSERT_EQ(plugin.save(state), LV2_STATE_SUCCESS);
+        const auto& bytes = state.values[nameKey].bytes;
+        const std::string saved(bytes.begin(), bytes.end() - 1);
+        if (saved != names[0] && saved != names[1] && saved != "I need more [TY]")
+            ++torn;
+        EXPECT_EQ(state.values[programKey].bytes.size(), sizeof(int32_t));
+        ++saves;
+    }
+    audio.join();
+    EXPECT_EQ(torn, 0) << "of " << saves << " saves";
+    SavedState last;
+    plugin.save(last);
+    const auto& bytes = last.values[nameKey].bytes;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), names[(kRenames - 1) % 2]);
 }
 
 }  // namespace
