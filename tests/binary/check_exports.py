@@ -3,7 +3,7 @@
 library beyond those every Windows has and carry a version resource with the product name and
 the version the about box shows. Release binaries are stripped.
 
-    check_exports.py so Gorak.so BUILD_TYPE
+    check_exports.py so Gorak.so BUILD_TYPE [EXPORT]
     check_exports.py dll Gorak.dll BUILD_TYPE VERSION ABOUT_ARTWORK_SCRIPT
 """
 import re
@@ -59,9 +59,11 @@ def main():
     if build_type == "Release" and not stripped:
         failures.append("a release binary carries symbols or debugging sections")
     if kind == "so":
+        # The VST 2 binary exports main; the LV2 binaries their descriptor functions.
+        expected = sys.argv[4] if len(sys.argv) > 4 else "main"
         exports = so_exports(path)
-        if exports != ["main"]:
-            failures.append(f"exports {exports}, expected only main")
+        if exports != [expected]:
+            failures.append(f"exports {exports}, expected only {expected}")
         print(f"{path}: exports {exports}")
     else:
         version, about_script = sys.argv[4], sys.argv[5]
