@@ -29,7 +29,18 @@ if [ ${#missing[@]} -gt 0 ]; then
       dpkg --add-architecture i386
     fi
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # The i386 packages go in after the others, as Wine's 32-bit part is installed on a machine
+    # that has the 64-bit one.
+    native=() foreign=()
+    for package in "${missing[@]}"; do
+      if [[ "$package" == *:i386 ]]; then foreign+=("$package"); else native+=("$package"); fi
+    done
+    for group in native foreign; do
+      declare -n list="$group"
+      if [ ${#list[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${list[@]}"
+      fi
+    done
   else
     echo "Gorak needs these Debian packages; install them with:" >&2
     if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
