@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Design aid for the factory bank: plays programs through the plug-in binary on three phrases
+(a staccato bass line, a legato melody, a 3 s held note; 44.1 kHz, 120 BPM) with gorak-host and
+measures each one. Prints a table and can write the measures as JSON and a contact sheet of
+spectrograms as a PNG.
+
+    analyse_bank.py [--host GORAK_HOST] [--plugin PLUGIN] [--programs 1,5,30-33]
+                    [--param PROGRAM:INDEX=VALUE ...] [--json FILE] [--sheet FILE.png]
+                    [--against FILE.json] [--jobs N]
+
+Columns: LUFS integrated loudness of the three phrases (BS.1770, gated); dBTP the highest true
+peak (4x oversampled) on any phrase; DC the largest channel mean over a phrase's sounding part,
+and DC% that mean against the channel's RMS; mono the loudness lost in the mono sum (LU) and corr
+the L/R correlation; Hz the spectral centroid of the legato phrase; sweep how far the centroid of the held note falls
+(octaves); att the held note's attack (s), hold its level at the end against its peak (dB); echo
+the strongest repeat after the note-off (s after it, dB against the peak); tail the seconds until
+it stays 40 dB down; rep the spread of the twelve repeats of one staccato note (dB); twin the
+nearest other program and the distance (the measure is described in measures.py).
+
+--param changes values of one program for this run only, to try a re-voicing without a build.
+--against compares with an earlier --json run: nearest twins are also sought among its programs,
+and changed figures are shown as before -> after.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from scipy.io import wavfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import measures  # noqa: E402
+from phrases import PHRASES, SAMPLE_RATE, TAIL_SECONDS, TEMPO  # noqa: E402
+
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEFAULT_HOST = os.path.join(REPOSITORY, "build", "release", "out", "gorak-host")
+DEFAULT_PLUGIN = os.path.join(REPOSITORY, "build", "release", "out", "Gorak.so")
+
+
+def program_names(host, plugin):
+    info = json.loads(subprocess.run([host, "info", plugin, "--json"], check=True, capture_output=True,
+                                     text=True).stdout)
+    return {entry["index"]: entry["indexedName"] for entry in info["programs"]}
+
+
+def render(host, plugin, program, phrase, parameters, directory):
+    path = os.path.join(directory, f"{program}-{phrase.name}.wav")
+    command = [host, "render", plugin, "--program", str(program), "--notes", phrase.note_string(),
+               "--tempo", str(TEMPO), "--sr", str(SAMPLE_RATE), "--tail", str(TAIL_SECONDS), "--out", path]
+    for index, value in parameters:
+        command += ["--param", f"{index}={value}"]
+    subprocess.run(command, check=True, capture_output=True)
+    rate, audio = wavfile.read(path)
+    os.remove(path)
+    if rate != SAMPLE_RATE or audio.ndim != 2 or audio.shape[1] != 2:
+        raise RuntimeError(f"{path}: not a stereo render at {SAMPLE_RATE} Hz")
+    return audio.astype(np.float64)
+
+
+def analyse_program(host, plugin, program, parameters, directory, want_tile):
+    renders = {p.name: render(host, plugin, program, p, parameters, directory) for p in PHRASES}
+    result = measures.measure(renders)
+    tile = None
+    if want_tile:
+        import spectrogram_sheet
+        tile = spectrogram_sheet.tile(renders)
+    return program, result, tile
+
+
+def analyse(host, plugin, programs, parameters=None, jobs=None, want_tiles=False):
+    """Measures (and tiles) of the given programs: dicts program -> result and program -> tile."""
+    parameters = parameters or {}
+    results, tiles = {}, {}
+    with tempfile.TemporaryDirectory(prefix="gorak-bank-") as directory:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=jobs or os.cpu_count()) as pool:
+            futures = [pool.submit(analyse_program, host, plugin, program, parameters.get(program, []),
+                                   directory, want_tiles) for program in programs]
+            for future in futures:
+                program, result, tile = future.result()
+                results[program] = result
+                tiles[program] = tile
+    return results, tiles
+
+
+def parse_programs(text):
+    programs = []
+    for part in text.split(","):
+        if "-" in part:
+            first, last = part.split("-")
+            programs += range(int(first), int(last) + 1)
+        elif part:
+            programs.append(int(part))
+    return programs
+
+
+def parse_parameters(settings):
+    parameters = {}
+    for setting in settings:
+        program, assignment = setting.split(":", 1)
+        index, value = assignment.split("=")
+        parameters.setdefault(int(program), []).append((int(index), float(value)))
+    return parameters
+
+
+def to_json(result):
+    out = dict(result)
+    out["features"] = {key: (value.tolist() if isinstance(value, np.ndarray) else value)
+                       for key, value in result["features"].items()}
+    return out
+
+
+def from_json(result):
+    out = dict(result)
+    out["features"] = {key: (np.array(value) if isinstance(value, list) else value)
+                       for key, value in result["features"].items()}
+    return out
+
+
+def row_cells(result, twin):
+    echo = result["echo"]
+    return [
+        f"{result['lufs']:6.1f}", f"{result['true_peak']:5.1f}", f"{result['dc']:+6.3f}",
+        f"{100 * result['dc_ratio']:3.0f}", f"{result['mono_loss']:4.1f}", f"{result['correlation']:+5.2f}",
+        f"{result['lead_centroid']:5.0f}", f"{result['sweep']:+4.1f}", f"{result['attack']:4.2f}",
+        f"{result['hold']:+5.1f}", f"{echo[0]:4.2f}/{echo[1]:+4.0f}" if echo else "    -    ",
+        f"{result['tail']:4.1f}", f"{result['repeat_spread']:4.1f}", f"{twin[0]:2d}/{twin[1]:4.1f}",
+    ]
+
+
+HEADER = ["LUFS", "dBTP", "DC", "DC%", "mono", "corr", "Hz", "sweep", "att", "hold", "echo", "tail", "rep",
+          "twin"]
+
+
+def print_table(results, names, nearest, before=None, before_nearest=None, out=sys.stdout):
+    out.write(f"{'#':>2} {'name':<23} " + " ".join(HEADER) + "\n")
+    for program in sorted(results):
+        cells = row_cells(results[program], nearest[program])
+        out.write(f"{program:2d} {names[program]:<23} " + " ".join(cells) + "\n")
+        if before and program in before:
+            old = row_cells(before[program], before_nearest[program])
+            if old != cells:
+                out.write(f"{'':2} {'  before':<23} " + " ".join(old) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--host", default=DEFAULT_HOST)
+    parser.add_argument("--plugin", default=DEFAULT_PLUGIN)
+    parser.add_argument("--programs", default="0-63")
+    parser.add_argument("--param", action="append", default=[], metavar="PROGRAM:INDEX=VALUE")
+    parser.add_argument("--json", help="write the measures to this file")
+    parser.add_argument("--sheet", help="draw the contact sheet of spectrograms into this PNG")
+    parser.add_argument("--against", help="an earlier --json file to compare with")
+    parser.add_argument("--jobs", type=int, default=None)
+    args = parser.parse_args()
+
+    names = program_names(args.host, args.plugin)
+    programs = parse_programs(args.programs)
+    results, tiles = analyse(args.host, args.plugin, programs, parse_parameters(args.param), args.jobs,
+                             want_tiles=bool(args.sheet))
+    before = None
+    pool = dict(results)
+    if args.against:
+        with open(args.against) as f:
+            before = {int(k): from_json(v) for k, v in json.load(f).items()}
+        for program, result in before.items():
+            pool.setdefault(program, result)
+    nearest = measures.nearest_twins(pool)
+    before_nearest = measures.nearest_twins(before) if before else None
+    print_table(results, names, nearest, before, before_nearest)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({program: to_json(result) for program, result in results.items()}, f)
+    if args.sheet:
+        import spectrogram_sheet
+        spectrogram_sheet.draw_sheet(tiles, names, args.sheet)
+
+
+if __name__ == "__main__":
+    main()
