@@ -12,7 +12,8 @@ Columns: LUFS integrated loudness of the three phrases (BS.1770, gated); dBTP th
 peak (4x oversampled) on any phrase; DC the largest channel mean over a phrase's sounding part,
 and DC% that mean against the channel's RMS; mono the loudness lost in the mono sum (LU) and corr
 the L/R correlation; Hz the spectral centroid of the legato phrase; sweep how far the centroid of the held note falls
-(octaves); att the held note's attack (s), hold its level at the end against its peak (dB); echo
+(octaves); att the held note's attack (s), hold its level at the end against its peak (dB); glide
+the time the legato phrase's first glide takes, played without effects (s; 0.0 to 0.03 for none); echo
 the strongest repeat after the note-off (s after it, dB against the peak); tail the seconds until
 it stays 40 dB down; rep the spread of the twelve repeats of one staccato note (dB); twin the
 nearest other program and the distance (the measure is described in measures.py).
@@ -35,7 +36,7 @@ from scipy.io import wavfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import measures  # noqa: E402
-from phrases import PHRASES, SAMPLE_RATE, TAIL_SECONDS, TEMPO  # noqa: E402
+from phrases import GLIDE_PROBE, GLIDE_PROBE_PARAMETERS, PHRASES, SAMPLE_RATE, TAIL_SECONDS, TEMPO  # noqa: E402
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_HOST = os.path.join(REPOSITORY, "build", "release", "out", "gorak-host")
@@ -49,7 +50,8 @@ def program_names(host, plugin):
 
 
 def render(host, plugin, program, phrase, parameters, directory):
-    path = os.path.join(directory, f"{program}-{phrase.name}.wav")
+    handle, path = tempfile.mkstemp(prefix=f"{program}-{phrase.name}-", suffix=".wav", dir=directory)
+    os.close(handle)
     command = [host, "render", plugin, "--program", str(program), "--notes", phrase.note_string(),
                "--tempo", str(TEMPO), "--sr", str(SAMPLE_RATE), "--tail", str(TAIL_SECONDS), "--out", path]
     for index, value in parameters:
@@ -64,6 +66,8 @@ def render(host, plugin, program, phrase, parameters, directory):
 
 def analyse_program(host, plugin, program, parameters, directory, want_tile):
     renders = {p.name: render(host, plugin, program, p, parameters, directory) for p in PHRASES}
+    renders[GLIDE_PROBE.name] = render(host, plugin, program, GLIDE_PROBE, parameters + GLIDE_PROBE_PARAMETERS,
+                                       directory)
     result = measures.measure(renders)
     tile = None
     if want_tile:
@@ -127,12 +131,12 @@ def row_cells(result, twin):
         f"{result['lufs']:6.1f}", f"{result['true_peak']:5.1f}", f"{result['dc']:+6.3f}",
         f"{100 * result['dc_ratio']:3.0f}", f"{result['mono_loss']:4.1f}", f"{result['correlation']:+5.2f}",
         f"{result['lead_centroid']:5.0f}", f"{result['sweep']:+4.1f}", f"{result['attack']:4.2f}",
-        f"{result['hold']:+5.1f}", f"{echo[0]:4.2f}/{echo[1]:+4.0f}" if echo else "    -    ",
+        f"{result['hold']:+5.1f}", f"{result['glide']:4.2f}", f"{echo[0]:4.2f}/{echo[1]:+4.0f}" if echo else "    -    ",
         f"{result['tail']:4.1f}", f"{result['repeat_spread']:4.1f}", f"{twin[0]:2d}/{twin[1]:4.1f}",
     ]
 
 
-HEADER = ["LUFS", "dBTP", "DC", "DC%", "mono", "corr", "Hz", "sweep", "att", "hold", "echo", "tail", "rep",
+HEADER = ["LUFS", "dBTP", "DC", "DC%", "mono", "corr", "Hz", "sweep", "att", "hold", "glide", "echo", "tail", "rep",
           "twin"]
 
 

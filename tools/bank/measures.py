@@ -7,7 +7,7 @@ import math
 import numpy as np
 from scipy import signal
 
-from phrases import HELD, LEGATO, PHRASES, REPEATED_NOTE, SAMPLE_RATE, STACCATO
+from phrases import GLIDE_PROBE, HELD, LEGATO, PHRASES, REPEATED_NOTE, SAMPLE_RATE, SECONDS_PER_BEAT, STACCATO, sounding_hz
 
 FLOOR_DB = -120.0
 
@@ -170,6 +170,25 @@ def sweep_octaves(audio):
     return math.log2(start / settled) if start > 0.0 and settled > 0.0 else 0.0
 
 
+def glide_seconds(audio):
+    """How long a glide a whole tone up takes: audio is the GLIDE_PROBE phrase, rendered without
+    the delay and the reverb. Seconds from the second note-on until the fundamental or its
+    octave (whichever is louder at the goal) has come within a quarter of a semitone of the goal,
+    in 23 ms steps of 46 ms frames, so that a jump shows as about 0.03 s."""
+    (first, _, _, _), (second, start, _, _) = GLIDE_PROBE.notes
+    onset = int(start * SECONDS_PER_BEAT * SAMPLE_RATE)
+    mono = audio[onset: onset + int(0.45 * SAMPLE_RATE)].mean(axis=1)
+    frequencies, times, power = signal.spectrogram(mono, SAMPLE_RATE, nperseg=2048, noverlap=1024, nfft=16384)
+    low, high, goal = sounding_hz(first - 1), sounding_hz(second + 1), sounding_hz(second)
+    bands = [(frequencies >= low * 2 ** k) & (frequencies <= high * 2 ** k) for k in (0, 1)]
+    octave = int(np.argmax([power[band, -3:].sum() for band in bands]))
+    peaks = frequencies[bands[octave]][np.argmax(power[bands[octave]], axis=0)]
+    reached = np.nonzero(peaks >= goal * 2 ** octave * 2.0 ** (-0.25 / 12.0))[0]
+    if len(reached) == 0:
+        return float(times[-1])
+    return max(0.0, float(times[reached[0]]) - 1024.0 / SAMPLE_RATE)
+
+
 def repeat_levels_db(audio):
     """Level of each repeat of the staccato phrase's repeated note over its first 125 ms, in dB."""
     window = int(0.125 * SAMPLE_RATE)
@@ -193,6 +212,7 @@ def measure(renders):
         "centroid": centroid_hz(whole),
         "lead_centroid": centroid_hz(sounding_span(renders[LEGATO.name], LEGATO)),
         "sweep": sweep_octaves(renders[HELD.name]),
+        "glide": glide_seconds(renders[GLIDE_PROBE.name]),
     }
     worst = (0.0, 0.0)
     for p in PHRASES:
