@@ -48,8 +48,8 @@ LEGATO = Phrase("legato", [
     (77, 4.5, 0.45, 100), (75, 5.0, 1.1, 90), (74, 6.0, 2.0, 100),
 ])
 
-# One note sounding 220 Hz held for 3 s: attack, filter sweep, hold, then release, echoes and tail.
-HELD = Phrase("held", [(69, 0.0, 6.0, 100)])
+# One note sounding 110 Hz held for 3 s: attack, filter sweep, hold, then release, echoes and tail.
+HELD = Phrase("held", [(57, 0.0, 6.0, 100)])
 
 PHRASES = (STACCATO, LEGATO, HELD)
 
