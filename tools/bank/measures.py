@@ -136,8 +136,8 @@ def held_note_shape(audio):
     """Attack, hold, echo and tail of the held note, from its 10 ms envelope.
 
     attack: seconds until the level first comes within 3 dB of its highest point while held;
-    hold: level over the last 0.25 s of the note against that highest point (dB; 0 for a sound that
-      sustains, strongly negative for a struck one);
+    hold: level over the last 0.25 s of the note against the level from 0.05 to 0.3 s (dB; 0 for a
+      sound that sustains, strongly negative for a struck one, positive for one that swells);
     echo: (seconds after the note-off, dB against the highest point) of the strongest repeat that
       rises at least 3 dB out of the tail, or None;
     tail: seconds from the note-off until the level stays 40 dB below the highest point.
@@ -147,7 +147,7 @@ def held_note_shape(audio):
     note_off = int(round(HELD.end() / frame))
     peak = levels[:note_off].max()
     attack = float(np.argmax(levels[:note_off] >= peak - 3.0)) * frame
-    hold = float(levels[note_off - 25: note_off].mean() - peak)
+    hold = float(levels[note_off - 25: note_off].mean() - levels[5:30].mean())
     after = levels[note_off:]
     audible = np.nonzero(after > peak - 40.0)[0]
     tail = float(audible[-1] + 1) * frame if len(audible) else 0.0
