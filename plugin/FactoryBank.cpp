@@ -55,10 +55,21 @@ constexpr SynthProgram k303 = program("303 [TY]", {
 
 }  // namespace
 
-// One row per program, in program order.
-// - Levels: MAIN_VOL and the section volumes make each program about as loud as the first ones,
-//   so that stepping through the bank does not jump in level; the equaliser's low shelf (up to
-//   +12 dB) is why the basses and the driven programs sit at lower volumes.
+// One row per program, in program order. tools/bank/analyse_bank.py measures every program
+// through the plug-in; tests/bank holds the bank to the limits these rules keep.
+// - Levels: MAIN_VOL and the section volumes put each program at about -16.5 LUFS on the design
+//   aid's phrases, with its true peak at least 2 dB below full scale; a program whose peaks are
+//   high for its loudness sits a little lower. "Background 303s..." sits 4.5 LU below the rest.
+// - No offset: a gapped saw wider than its narrowest width is lopsided, and the equaliser's
+//   +12 dB at 0 Hz multiplies that by four. Gapped saws therefore keep the narrowest width (PWMn 0
+//   with PWMn_MODE 1.0), and pulse-width movement is left to the narrow pulse, whose mean is 0 at
+//   every width. The shaper and clipper turn any lopsided wave into an offset too; a driven
+//   section plays split ramps, whose halves mirror each other, or is driven lightly.
+// - Mono: sections are panned no further apart than the sound can stand in a mono sum, and the
+//   reverb, whose two sides are unrelated, is kept to a share the sum does not lose.
+// - Basses repeat evenly: their oscillators are in tune with each other (a detune beats, so that
+//   repeats of one note come out louder or softer), pulse widths restart at each note, and both
+//   sections share their accent, so that they fall silent and resume together.
 // - An oscillator whose shape depends on the pulse width but whose LFO stands (PWMn 0) resets
 //   the LFO at each note (PWMn_MODE 1.0), so that it sounds the same whichever program played
 //   before: the LFO phases carry over from program to program.
@@ -67,7 +78,7 @@ constexpr SynthProgram k303 = program("303 [TY]", {
 constexpr ProgramBank FactoryBank = {{
     kINeedMore,
     // Juno-style pulse tone: pulse-width-modulated pulses over saws an octave down, two detuned
-    // sections panned apart.
+    // sections panned apart, quarter-note echoes.
     program("Almost JunoX [TY]", {
         {OSC1, 0.55f}, {OSC2, 0.35f}, {OSC3, 0.55f}, {OSC4, 0.35f},
         {OCT1, 0.5f}, {TUNE1, 0.48f}, {WAVE1, 1.0f}, {PWM1, 0.35f},
@@ -82,8 +93,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.45f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.844f},
     }),
-    // Fat dance bass-lead: four saws, section 34 an octave down, a little drive, eighth-note
-    // echoes.
+    // Fat dance bass-lead: a saw and its octave through a fast resonant pluck over a driven sub
+    // split ramp, all in tune; eighth-note echoes.
     program("Fat Dancefloor [TY]", {
         {OSC1, 0.6f}, {OSC2, 0.35f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -164,7 +175,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.2f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.488f},
     }),
-    // Three fat detuned saws, one an octave down, moderate resonance and a short glide.
+    // Three saws in tune, one an octave down, a warm lightly driven filter with a long sweep, a
+    // short glide.
     program("Mini Moog like [TY]", {
         {OSC1, 0.55f}, {OSC2, 0.5f}, {OSC3, 0.55f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -269,11 +281,11 @@ constexpr ProgramBank FactoryBank = {{
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 0.95f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.05f}, {RESONANCE12, 0.3f}, {ENVMOD12, 0.2f}, {DECAY12, 0.25f},
         {ACCENT12, 0.6f}, {VOLUME12, 0.38f}, {PAN12, 0.5f},
-        {OCT3, 0.3f}, {TUNE3, 0.505f},
+        {OCT3, 0.3f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {RESONANCE34, 0.2f}, {ENVMOD34, 0.1f}, {DECAY34, 0.2f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.32f}, {PAN34, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.653f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.637f},
     }),
     // Organ: four octaves stacked as drawbars, no sweep, in a large reverberant room.
     program("Holy church [TY]", {
@@ -303,8 +315,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.2f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.647f},
     }),
-    // Gritty bass: split ramp against a detuned pulse, driven into the clipper, short resonant
-    // snap.
+    // Gritty bass: a split ramp and a needle-thin pulse driven hard into the clipper, a sub split
+    // ramp below, a short resonant snap.
     program("Scrap Bass [TY]", {
         {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.7f},
         {OCT1, 0.5f}, {TUNE1, 0.5f},
@@ -372,8 +384,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.35f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.7f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.455f},
     }),
-    // Bowed string lead: detuned saws panned apart with pulses an octave up, a gentle long sweep,
-    // portamento, quarter-note echoes.
+    // Bowed string lead: detuned saws through high-passes whose corners fall over half a second, so
+    // that each note swells in; portamento, quarter-note echoes.
     program("Space Violin [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.35f}, {OSC3, 0.6f}, {OSC4, 0.35f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -426,8 +438,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.2f}, {UNUSED59, 0.55f},
         {PORT_SPD, 0.9f}, {MAIN_VOL, 0.662f},
     }),
-    // Arpeggio pluck: saw and pulse with a short resonant decay, a very short glide, eighth-note
-    // echoes.
+    // Arpeggio pluck: saw and pulse with a short resonant decay, gliding for a quarter of a beat
+    // between legato notes, eighth-note echoes.
     program("Arp Glider [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -442,8 +454,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.3f},
         {PORT_SPD, 0.3f}, {MAIN_VOL, 0.731f},
     }),
-    // Metallic clang: narrow pulses two octaves up through a ringing high-pass, hard drive, fast
-    // decay, short comb-like repeats.
+    // Metallic clang: detuned narrow pulses one and two octaves up through ringing low-passes that
+    // close below the note, so that each note dies away like a struck bar; short comb-like repeats.
     program("Metal Hammer [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.6f}, {OSC3, 0.7f}, {OSC4, 0.5f},
         {OCT1, 0.9f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -513,7 +525,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.75f},
         {MAIN_VOL, 0.452f},
     }),
-    // A darker acid line to sit behind the mix: eighth-note echoes, more room.
+    // A darker, quieter acid line to sit behind the mix: eighth-note echoes, more room.
     program("Background 303s... [PO]", {
         {OSC1, 1.0f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -597,7 +609,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.97f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.6f},
         {PORT_SPD, 0.2f}, {MAIN_VOL, 0.522f},
     }),
-    // Effect: needle-thin pulses, clipped hard, through a 1/32-beat echo whose feedback buzzes.
+    // Effect: a split ramp and a needle-thin pulse, clipped hard, through a 1/32-beat echo whose
+    // feedback buzzes.
     program("Electricity [RU]", {
         {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.6f},
         {OCT1, 0.7f}, {TUNE1, 0.5f},
@@ -625,13 +638,14 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.5f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.6f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.4f}, {RESONANCE34, 0.75f}, {ENVMOD34, 0.8f}, {DECAY34, 0.2f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.3f}, {VOLUME34, 0.4f}, {PAN34, 0.6f},
-        {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f},
+        {ACCENT34, 0.8f}, {DRIVE34, 0.3f}, {VOLUME34, 0.4f}, {PAN34, 0.6f},
+        {FLT34_TYPE, 1.0f}, {ACCENT34_VEL, 1.0f}, {PAN34_MODE, 1.0f},
         {FX1_LEV, 0.4f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.73f},
     }),
-    // Two-oscillator bass: a saw and a pulse an octave down through one filter, dry.
+    // Two-oscillator bass: a saw and a needle-thin buzzing pulse an octave down through one
+    // resonant filter, dry.
     program("2oscBass [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.7f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -663,19 +677,20 @@ constexpr ProgramBank FactoryBank = {{
     program("BassOrLead [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
-        {OCT2, 0.7f}, {TUNE2, 0.51f}, {WAVE2, 0.55f}, {PWM2_MODE, 1.0f},
+        {OCT2, 0.7f}, {TUNE2, 0.5f}, {WAVE2, 0.55f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.4f}, {RESONANCE12, 0.6f}, {ENVMOD12, 0.55f}, {DECAY12, 0.35f},
-        {ACCENT12, 0.7f}, {DRIVE12, 0.15f}, {VOLUME12, 0.59f}, {PAN12, 0.5f},
+        {ACCENT12, 0.7f}, {VOLUME12, 0.59f}, {PAN12, 0.5f},
         {CUTOFF12_VEL, 1.0f},
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.2f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.42f}, {PAN34, 0.5f},
+        {ACCENT34, 0.7f}, {VOLUME34, 0.42f}, {PAN34, 0.5f},
         {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.69f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.663f},
     }),
-    // The house bass: detuned saws over a sub pulse, driven, a short resonant bite by velocity.
+    // The house bass: a saw and its octave over a sub pulse and split ramp, all in tune, driven, a
+    // short resonant bite by velocity.
     program("GorakBass [K7]", {
         {OSC1, 0.65f}, {OSC2, 0.35f}, {OSC3, 0.6f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -707,7 +722,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.734f},
     }),
-    // Bass and lead with strong eighth-note echoes.
+    // Bass and lead with strong eighth-note echoes: a saw and a pulse in tune over a sub saw.
     program("DelayBnL [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -717,10 +732,10 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.25f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.4f}, {DECAY34, 0.3f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.6f}, {PAN34, 0.5f},
+        {ACCENT34, 0.7f}, {VOLUME34, 0.6f}, {PAN34, 0.5f},
         {FX1_LEV, 0.6f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.6f},
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.817f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.8f},
     }),
     // Driven lead: both sections through the shaper, harder with velocity, eighth-note echoes and
     // some room.
@@ -740,7 +755,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.617f},
     }),
-    // Plain bass with no effects: saw over a sub square, short sweep.
+    // Plain bass with no effects: saw over a sub pulse, a plucked sweep.
     program("DryBass [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -764,7 +779,8 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.9f}, {TUNE4, 0.48f}, {WAVE4, 1.0f}, {PWM4, 0.8f}, {PWM4_MODE, 0.5f},
         {CUTOFF34, 0.4f}, {RESONANCE34, 0.6f}, {ENVMOD34, 0.6f}, {DECAY34, 0.5f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.24f}, {VOLUME34, 0.933f}, {PAN34, 0.6f},
-        {FLT34_TYPE, 1.0f}, {CUTOFF34_VEL, 0.5f}, {ACCENT34_VEL, 1.0f}, {DRIVE34_VEL, 1.0f}, {PAN34_MODE, 1.0f},
+        {FLT34_TYPE, 1.0f}, {CUTOFF34_VEL, 0.5f}, {ACCENT34_VEL, 1.0f}, {DRIVE34_VEL, 1.0f},
+        {PAN34_MODE, 1.0f},
         {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.45f},
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.7f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.65f}, {MAIN_VOL, 0.52f},
@@ -799,7 +815,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.525f},
     }),
-    // Juno-like pulse-width string: slow pulse widths, two sections detuned and panned apart.
+    // Juno-like string: slow pulse widths in two octaves, the upper one high-passed for air, a long
+    // room.
     program("JunoXish2 [K7]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.6f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 1.0f}, {PWM1, 0.12f},
@@ -814,7 +831,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.677f},
     }),
-    // Juno-like bass and lead: pulse-width pulses and saws with a shorter sweep and a sub octave.
+    // Juno-like bass and lead: pulses whose widths sweep from the narrowest at each note, a saw
+    // and a sub octave, a short sweep.
     program("JunoXish-BnL [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.35f}, {OSC3, 0.55f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.6f}, {PWM1_MODE, 1.0f},
@@ -837,10 +855,10 @@ constexpr ProgramBank FactoryBank = {{
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.6f}, {ENVMOD12, 0.6f}, {DECAY12, 0.25f},
         {ACCENT12, 0.75f}, {DRIVE12, 0.25f}, {VOLUME12, 0.47f}, {PAN12, 0.45f},
-        {OCT3, 0.7f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.7f},
-        {OCT4, 0.5f}, {TUNE4, 0.9f}, {WAVE4, 1.0f}, {PWM4, 0.9f},
+        {OCT3, 0.7f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.7f}, {PWM3_MODE, 1.0f},
+        {OCT4, 0.5f}, {TUNE4, 0.9f}, {WAVE4, 1.0f}, {PWM4, 0.9f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.88f}, {ENVMOD34, 0.7f}, {DECAY34, 0.15f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.6f}, {VOLUME34, 0.33f}, {PAN34, 0.55f},
+        {ACCENT34, 0.75f}, {DRIVE34, 0.6f}, {VOLUME34, 0.33f}, {PAN34, 0.55f},
         {FLT34_TYPE, 1.0f},
         {FX1_LEV, 0.15f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.2f},
@@ -861,7 +879,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.95f}, {MAIN_VOL, 0.569f},
     }),
-    // Power bass: saws and a sub through the shaper, accent and drive by velocity.
+    // Power bass: split ramps in tune and a sub hard through the shaper, accent and drive by
+    // velocity.
     program("PoweBass [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.6f}, {OSC3, 0.7f},
         {OCT1, 0.5f}, {TUNE1, 0.5f},
@@ -908,17 +927,18 @@ constexpr ProgramBank FactoryBank = {{
     program("ScreamerBnL [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.4f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {PWM1_MODE, 1.0f},
-        {OCT2, 0.5f}, {TUNE2, 0.52f}, {WAVE2, 1.0f}, {PWM2, 0.6f},
+        {OCT2, 0.5f}, {TUNE2, 0.5f}, {WAVE2, 1.0f}, {PWM2, 0.6f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.35f}, {RESONANCE12, 0.96f}, {ENVMOD12, 0.75f}, {DECAY12, 0.4f},
         {ACCENT12, 0.85f}, {DRIVE12, 0.5f}, {VOLUME12, 0.45f}, {PAN12, 0.5f},
         {ACCENT12_VEL, 1.0f},
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.15f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.36f}, {PAN34, 0.5f},
+        {ACCENT34, 0.85f}, {VOLUME34, 0.36f}, {PAN34, 0.5f},
+        {ACCENT34_VEL, 1.0f},
         {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.558f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.535f},
     }),
     // Stab: an instant bright sweep that closes at once, with octaves above, eighth-note echoes.
     program("Stinger+Oct [K7]", {
@@ -937,7 +957,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.513f},
     }),
-    // Three-oscillator lead: two soft split ramps and an octave-up saw, rounded off by the filter.
+    // Three-oscillator lead: two soft split ramps under a louder octave-up saw, through an open
+    // filter.
     program("TriLead [K7]", {
         {OSC1, 0.45f}, {OSC2, 0.35f}, {OSC3, 0.8f},
         {OCT1, 0.5f}, {TUNE1, 0.49f},
@@ -968,8 +989,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.716f},
     }),
-    // Effect: resonant zaps that close in a fifth of a second, pulses reset at each note, jumping
-    // sides through short metallic repeats.
+    // Effect: unclipped resonant zaps that close in a fifth of a second, pulses reset at each note,
+    // swapping sides through short metallic repeats.
     program("ZipperEFX [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.5f}, {OSC3, 0.6f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
@@ -1020,7 +1041,7 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.18f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.593f},
     }),
-    // Floating seventies lead: soft pulses with slow widths, a slow glide, quarter-note echoes,
+    // Floating seventies lead: soft pulses and ramps in tune, a slow glide, quarter-note echoes,
     // hall.
     program("Floyd [HN]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.5f}, {OSC4, 0.3f},
@@ -1038,8 +1059,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.5f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.45f}, {UNUSED59, 0.77f},
         {PORT_SPD, 0.35f}, {MAIN_VOL, 0.432f},
     }),
-    // Effect: low dissonant saws clipped to the limit, a high-passed growl, endless eighth-note
-    // echoes in a vast hall.
+    // Effect: low dissonant saws under a high-passed growl clipped to the limit, endless
+    // eighth-note echoes in a vast hall.
     program("Hell [HN]", {
         {OSC1, 0.8f}, {OSC2, 0.7f}, {OSC3, 0.8f}, {OSC4, 0.6f},
         {OCT1, 0.3f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},

@@ -32,7 +32,7 @@ def draw_sheet(tiles, names, path, columns=8):
 
     programs = sorted(tiles)
     rows = (len(programs) + columns - 1) // columns
-    figure, axes = plt.subplots(rows, columns, figsize=(columns * 2.3, rows * 1.55), squeeze=False)
+    figure, axes = plt.subplots(rows, columns, figsize=(columns * 2.3, rows * 1.55), squeeze=False, dpi=80)
     for axis in axes.flat:
         axis.set_axis_off()
     for axis, program in zip(axes.flat, programs):
@@ -42,5 +42,9 @@ def draw_sheet(tiles, names, path, columns=8):
     figure.suptitle("Gorak factory bank: staccato bass, legato phrase and held note (mono sum, "
                     "30 Hz to 16 kHz, log frequency)", fontsize=9)
     figure.subplots_adjust(left=0.005, right=0.995, bottom=0.005, top=0.95, wspace=0.04, hspace=0.3)
-    figure.savefig(path, dpi=90)
+    figure.canvas.draw()
+    pixels = np.asarray(figure.canvas.buffer_rgba())[:, :, :3]
     plt.close(figure)
+    # A palette of 128 colours keeps the picture small enough to live in the repository.
+    from PIL import Image
+    Image.fromarray(pixels).quantize(colors=128).save(path, optimize=True)
