@@ -1,26 +1,31 @@
-#!/usr/bin/env python3
-"""Design aid for the factory bank: plays programs through the plug-in binary on three phrases
-(a staccato bass line, a legato melody, a 3 s held note; 44.1 kHz, 120 BPM) with gorak-host and
-measures each one. Prints a table and can write the measures as JSON and a contact sheet of
-spectrograms as a PNG.
+#!/usr/bin/python3
+"""Design aid for the factory bank: plays programs through the plug-in binary with gorak-host on
+three phrases (a staccato bass line, a legato melody, a 3 s held note; 44.1 kHz, 120 BPM; see
+phrases.py), measures each one, and prints a table. It can also write the measures as JSON and
+draw a contact sheet of spectrograms as a PNG. Needs Debian's python3-numpy and python3-scipy,
+and for the sheet python3-matplotlib and python3-pil.
 
     analyse_bank.py [--host GORAK_HOST] [--plugin PLUGIN] [--programs 1,5,30-33]
                     [--param PROGRAM:INDEX=VALUE ...] [--json FILE] [--sheet FILE.png]
                     [--against FILE.json] [--jobs N]
 
-Columns: LUFS integrated loudness of the three phrases (BS.1770, gated); dBTP the highest true
-peak (4x oversampled) on any phrase; DC the largest channel mean over a phrase's sounding part,
-and DC% that mean against the channel's RMS; mono the loudness lost in the mono sum (LU) and corr
-the L/R correlation; Hz the spectral centroid of the legato phrase; sweep how far the centroid of the held note falls
-(octaves); att the held note's attack (s), hold its level at the end against its peak (dB); glide
-the time the legato phrase's first glide takes, played without effects (s; 0.0 to 0.03 for none); echo
-the strongest repeat after the note-off (s after it, dB against the peak); tail the seconds until
-it stays 40 dB down; rep the spread of the twelve repeats of one staccato note (dB); twin the
-nearest other program and the distance (the measure is described in measures.py).
+Columns (measures.py has the details):
+  LUFS   integrated loudness of the three phrases (ITU-R BS.1770, gated)
+  dBTP   the highest true peak (4x oversampled) on any phrase
+  DC     the largest channel mean over a phrase's sounding part; DC% that mean against the RMS
+  mono   loudness lost in the mono sum (LU); corr the L/R correlation
+  Hz     spectral centroid of the legato phrase
+  sweep  how far the centroid of the held note falls (octaves)
+  att    the held note's attack (s); hold its level at the end against its start (dB)
+  glide  the time the legato phrase's first glide takes, played without effects (s; 0 to 0.03: none)
+  echo   the strongest repeat after the held note's release (s after it / dB against the peak)
+  tail   seconds from that release until the sound stays 40 dB down
+  rep    spread of the twelve repeats of one staccato note (dB)
+  twin   the nearest other program and its distance (dB)
 
 --param changes values of one program for this run only, to try a re-voicing without a build.
---against compares with an earlier --json run: nearest twins are also sought among its programs,
-and changed figures are shown as before -> after.
+--against takes an earlier --json run: programs not measured now are taken from it when nearest
+twins are sought, and each program whose figures changed gets a second row with the old ones.
 """
 import argparse
 import concurrent.futures
@@ -36,7 +41,8 @@ from scipy.io import wavfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import measures  # noqa: E402
-from phrases import GLIDE_PROBE, GLIDE_PROBE_PARAMETERS, PHRASES, SAMPLE_RATE, TAIL_SECONDS, TEMPO  # noqa: E402
+from phrases import (GLIDE_PROBE, GLIDE_PROBE_PARAMETERS, PHRASES, SAMPLE_RATE, TAIL_SECONDS,  # noqa: E402
+                     TEMPO)
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEFAULT_HOST = os.path.join(REPOSITORY, "build", "release", "out", "gorak-host")
@@ -132,7 +138,7 @@ def row_cells(result, twin):
         f"{100 * result['dc_ratio']:3.0f}", f"{result['mono_loss']:4.1f}", f"{result['correlation']:+5.2f}",
         f"{result['lead_centroid']:5.0f}", f"{result['sweep']:+4.1f}", f"{result['attack']:4.2f}",
         f"{result['hold']:+5.1f}", f"{result['glide']:4.2f}", f"{echo[0]:4.2f}/{echo[1]:+4.0f}" if echo else "    -    ",
-        f"{result['tail']:4.1f}", f"{result['repeat_spread']:4.1f}", f"{twin[0]:2d}/{twin[1]:4.1f}",
+        f"{result['tail']:4.1f}", f"{result['repeat_spread']:4.1f}", f"{twin[0]:2d}/{twin[1]:4.1f}" if twin else "   -   ",
     ]
 
 

@@ -236,8 +236,10 @@ def measure(renders):
 #  - its width: 10 x the L/R correlation.
 # The distance of two programs is the root of the summed mean squares of the differences of the
 # three parts, all in dB (the width part counts 1 dB per 0.1 of correlation). Two programs closer
-# than TWIN_DISTANCE_DB sound alike to a listener stepping through the bank.
-TWIN_DISTANCE_DB = 4.0
+# than TWIN_DISTANCE_DB sound alike to a listener stepping through the bank: the first bank's
+# "2oscBass" and "DryBass" (4.2) and "Almost JunoX" and "JunoXish2" (2.2) were such pairs, and so
+# were the saw basses around them (3.2 to 4.3).
+TWIN_DISTANCE_DB = 4.5
 
 
 def twin_features(renders):
