@@ -13,7 +13,8 @@ esac
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxtst-dev)
 test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 wine wine64
-               fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour)
+               fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour
+               python3-numpy python3-scipy)
 # sox reads the rendered files back; openttd-openmsx ships real-world MIDI files (about 100 kB).
 test_packages+=(sox openttd-openmsx)
 packages=("${build_packages[@]}")
