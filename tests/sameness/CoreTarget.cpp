@@ -20,7 +20,7 @@ void MeterFingerprint::finishBlock()
         uint8_t bytes[12];
         storeLittleEndian(block, bytes);
         storeLittleEndian(pending[i].index, bytes + 4);
-        storeLittleEndian(pending[i].value, bytes + 8);
+        storeFloat(pending[i].value, bytes + 8);
         hash.add(bytes, sizeof bytes);
         if (dump != nullptr)
             std::fwrite(bytes, 1, sizeof bytes, dump);

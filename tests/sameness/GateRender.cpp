@@ -1,6 +1,7 @@
 #include "GateRender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -58,10 +59,12 @@ void storeLittleEndian(int32_t value, uint8_t* bytes)
         bytes[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
-void storeLittleEndian(float value, uint8_t* bytes)
+void storeFloat(float value, uint8_t* bytes)
 {
-    int32_t word = 0;
-    std::memcpy(&word, &value, sizeof word);
+    constexpr int32_t kQuietNaN = 0x7FC00000;
+    int32_t word = kQuietNaN;
+    if (!std::isnan(value))
+        std::memcpy(&word, &value, sizeof word);
     storeLittleEndian(word, bytes);
 }
 
@@ -72,8 +75,8 @@ void AudioFingerprint::add(const float* left, const float* right, int32_t frames
     for (int32_t done = 0; done < frames;) {
         const int32_t count = std::min(frames - done, kChunkFrames);
         for (int32_t i = 0; i < count; ++i) {
-            storeLittleEndian(left[done + i], chunk + 8 * i);
-            storeLittleEndian(right[done + i], chunk + 8 * i + 4);
+            storeFloat(left[done + i], chunk + 8 * i);
+            storeFloat(right[done + i], chunk + 8 * i + 4);
         }
         const size_t size = static_cast<size_t>(count) * 8;
         hash.add(chunk, size);

@@ -46,7 +46,7 @@ public:
 
 /// The fingerprint of a render: SHA-256 over its frames as interleaved stereo float32 in
 /// little-endian byte order, the layout of a float WAV file's data, optionally also written to a
-/// file of that layout.
+/// file of that layout. NaN samples count as one value (see storeFloat).
 class AudioFingerprint {
 public:
     explicit AudioFingerprint(std::FILE* dumpFile = nullptr) : dump(dumpFile) {}
@@ -61,9 +61,12 @@ private:
     int64_t frameCount = 0;
 };
 
-/// A float's bytes in little-endian order, whatever the machine's order.
-void storeLittleEndian(float value, uint8_t* bytes);
+/// The value's bytes in little-endian order, whatever the machine's order.
 void storeLittleEndian(int32_t value, uint8_t* bytes);
+/// The same for a float, with every NaN stored as the one quiet NaN 0x7FC00000: which NaN an
+/// operation returns (its sign and payload) follows the operand order the compiler picked, the
+/// same source gives +NaN in one build and -NaN in another, and no sound depends on it.
+void storeFloat(float value, uint8_t* bytes);
 
 struct RenderOptions {
     /// Written over the stack below the audio calls before each block, so that a value the
