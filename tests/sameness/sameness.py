@@ -8,10 +8,11 @@ the references is legitimate.
                       [--reverse] [--dirt N] [--malloc-perturb N]
         Renders every case and names each one that differs from the references.
 
-    sameness.py regenerate [REVISION] [--references FILE] [--build-root DIR]
+    sameness.py regenerate [REVISION] [--references FILE] [--build-root DIR] [--no-compare]
         Builds the plug-in of REVISION (a commit, tag or branch; default: the working tree as it
         is) with this tree's gate programs and writes its fingerprints to the references file.
-        Prints which cases changed.
+        Prints which cases changed and, unless --no-compare, where each changed case first
+        differs from the revision the old references were made from.
 
     sameness.py compare [REVISION [OTHER]] [--build-root DIR] [--only NAME,...]
         Renders the cases with the plug-ins of two revisions (default: the revision the
@@ -26,6 +27,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import textwrap
 
 GATE_DIRECTORY = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(GATE_DIRECTORY))
@@ -314,9 +316,12 @@ def regenerate(arguments):
         print("references not written")
         return 1
 
-    old = {}
+    old, old_revision = {}, None
     if os.path.exists(arguments.references):
-        old, _ = read_references(arguments.references)
+        old, old_revision = read_references(arguments.references)
+        old_text = open(arguments.references).read()
+        if "with uncommitted changes" in old_text or old_revision == "planted":
+            old_revision = None
     write_references(arguments.references, fingerprints, revision_text)
     changed = [name for name in fingerprints if name in old and old[name] != fingerprints[name]]
     added = [name for name in fingerprints if name not in old]
@@ -324,9 +329,21 @@ def regenerate(arguments):
     print(f"wrote {len(fingerprints)} cases to {arguments.references} from {revision_text}")
     for title, names in (("changed", changed), ("new", added), ("removed", removed)):
         if names:
-            print(f"{len(names)} {title}: {' '.join(names)}")
+            print(textwrap.fill(f"{len(names)} {title}: {' '.join(names)}", 100, subsequent_indent="    ", break_on_hyphens=False))
     if not (changed or added or removed):
         print("no case changed")
+    if changed and old_revision and not arguments.no_compare:
+        # Where each changed case first differs from the revision the old references came from.
+        print(f"where the changed cases first differ from {old_revision}:", flush=True)
+        old_programs, _ = build(old_revision, arguments.build_root, arguments.jobs)
+        work = tempfile.mkdtemp(prefix="gorak-sameness-")
+        try:
+            for index, programs in enumerate((old_programs, (binary, plugin, meters))):
+                render(*programs, only=changed, dump=os.path.join(work, str(index)))
+            for line in compare_dumps(os.path.join(work, "0"), os.path.join(work, "1"), changed):
+                print(line)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
@@ -452,6 +469,9 @@ def main():
         if name == "compare":
             sub.add_argument("other", nargs="?", help=f"the second revision (default {WORKING_TREE})")
             sub.add_argument("--only", help="comma-separated case names")
+        else:
+            sub.add_argument("--no-compare", action="store_true",
+                             help="do not show where changed cases first differ from the old references' revision")
         sub.add_argument("--references", default=DEFAULT_REFERENCES)
         sub.add_argument("--build-root", default=DEFAULT_BUILD_ROOT)
         sub.add_argument("--jobs", type=int, default=min(os.cpu_count() or 2, 8))
