@@ -9,8 +9,8 @@
 // f; a MIDI message at frame f travels with the block that contains f, at offset f minus the
 // block's start.
 //
-// This file, like everything the gate builds from, includes only the standard library and the
-// binary interface: the gate must build unchanged against older revisions of the plug-in.
+// The case table includes only the standard library: the gate builds unchanged against other
+// revisions of the plug-in, whose own headers may differ.
 
 #include <cstdint>
 #include <string>
