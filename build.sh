@@ -15,7 +15,9 @@ build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxtst-
 # wine32:i386 runs the 32-bit Windows build; it needs the i386 architecture, added below.
 test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
                fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour
-               liblilv-dev lilv-utils sordi)
+               python3-numpy python3-scipy liblilv-dev lilv-utils sordi)
+# sox reads the rendered files back; openttd-openmsx ships real-world MIDI files (about 100 kB).
+test_packages+=(sox openttd-openmsx)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
@@ -53,8 +55,12 @@ fi
 
 jobs="$(nproc)"
 
+# Every configure names the options its mode needs, so that one mode never inherits another's
+# cached choices (demo's GORAK_TESTS=OFF would otherwise leave test with no tests to run).
+release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_SANITIZE=)
+
 if [ "$mode" = demo ]; then
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_TESTS=OFF
+  cmake -S . -B build/release "${release_options[@]}" -DGORAK_TESTS=OFF -DGORAK_WINDOWS=OFF
   cmake --build build/release -j "$jobs"
   build/release/out/gorak-host render build/release/out/Gorak.so \
     --midi tools/demo/demo.mid --out demo.wav
@@ -62,15 +68,22 @@ if [ "$mode" = demo ]; then
   exit 0
 fi
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_WINDOWS=ON
+# A test run that finds no tests fails instead of reporting success.
+cmake -S . -B build/release "${release_options[@]}" -DGORAK_TESTS=ON -DGORAK_WINDOWS=ON
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs"
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=address,undefined,float-cast-overflow
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=address,undefined,float-cast-overflow \
+  -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
 
 # The editor's cross-thread updates under ThreadSanitizer.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=thread -DGORAK_WINDOWS=OFF
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=thread -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
 cmake --build build/tsan -j "$jobs" --target gorak_tests
+thread_tests="$(build/tsan/tests/gorak_tests --gtest_filter='*Thread*' --gtest_list_tests | grep -c '^  ' || true)"
+if [ "$thread_tests" -eq 0 ]; then
+  echo "no thread tests found for ThreadSanitizer" >&2
+  exit 1
+fi
 build/tsan/tests/gorak_tests --gtest_filter='*Thread*'

@@ -78,13 +78,9 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
             pos += n;
             updateMeters(n);
         }
-        if (remaining == 0 && n > 0) {
-            // The block ends exactly on a tick: the tick runs at the start of the next block,
-            // so that block's events of this tick period are applied at it and not a tick late.
-            tickCountdown = tickCountdown - static_cast<float>(n);
-            break;
-        }
 
+        // A block that ends exactly on a tick runs the tick here, at its end: the tick's limit
+        // takes every event of the block, and the next block begins with a full slice.
         tickCountdown = (tickCountdown - static_cast<float>(n)) + sampleRate * kControlTickSeconds;
         const int32_t limit = pos + static_cast<int32_t>(sampleRate * kControlTickSeconds);
         while (const QueuedEvent* next = eventQueue.peek()) {

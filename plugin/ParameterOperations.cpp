@@ -1,8 +1,14 @@
 // SynthCore's parameter and program operations.
 //
-// paramValues always holds the current program's values: setParameter writes both, and
-// setProgram loads all 62 from the program's record. Values are stored as they come, unclamped.
-// Values cross threads as single relaxed 32-bit stores, read by the engine at its next tick.
+// paramValues holds the current program's values: setParameter writes both, and setProgram loads
+// all 62 from the program's record. Finite values are stored as they come, unclamped; NaN and the
+// infinities are ignored. Values cross threads as single 32-bit stores, read by the engine at its
+// next tick.
+//
+// Program changes may come from two threads at once (the editor's arrow keys on the
+// user-interface thread, a MIDI program change on the audio thread). Loading a program therefore
+// writes no record: a record changes only through setParameter, which writes the one record of
+// the program current when it is called.
 
 #include "plugin/HostText.h"
 #include "plugin/SynthCore.h"
@@ -33,7 +39,7 @@ const SynthProgram& SynthCore::programRecord(int32_t program) const
 
 void SynthCore::setParameter(int32_t index, float value)
 {
-    if (!isParameterIndex(index))
+    if (!isParameterIndex(index) || !isParameterValue(value))
         return;
     paramValues[index].store(value, std::memory_order_relaxed);
     if (programBank != nullptr)
@@ -72,12 +78,22 @@ void SynthCore::setProgram(int32_t program)
     if (!isProgramIndex(program))
         return;
     curProgram.store(program, std::memory_order_relaxed);
-    for (int32_t i = 0; i < kNumParameters; ++i) {
-        // Each call writes the value back into the same record (no change there).
-        const float value = programBank != nullptr ? loadValue((*programBank)[program].values[i])
-                                                   : FactoryBank[program].values[i];
-        setParameter(i, value);
-    }
+    programLoads.fetch_add(1);
+    // Each pass loads the program current at its start. When another load began during the pass,
+    // this one may have written over some of its values, so it runs again: once the loads are
+    // done, paramValues holds the values of the program that is current. A pass repeats only for
+    // a load begun meanwhile, never waits, and takes no lock. The order is sequentially
+    // consistent so that an overtaken pass always sees the newer load when it checks.
+    uint32_t loadsAtStart = 0;
+    do {
+        loadsAtStart = programLoads.load();
+        const int32_t current = getProgram();
+        for (int32_t i = 0; i < kNumParameters; ++i) {
+            const float value = programBank != nullptr ? loadValue((*programBank)[current].values[i])
+                                                       : FactoryBank[current].values[i];
+            paramValues[i].store(value);
+        }
+    } while (programLoads.load() != loadsAtStart);
 }
 
 void SynthCore::setProgramName(const char* name)

@@ -1,6 +1,7 @@
 #pragma once
 // The 62 parameters: their indices and the names the host shows.
 
+#include <cmath>
 #include <cstdint>
 
 namespace gorak {
@@ -99,6 +100,14 @@ constexpr int32_t oscillatorParameter(int32_t section, int32_t oscillator, int32
 constexpr bool isParameterIndex(int32_t index)
 {
     return index >= 0 && index < kNumParameters;
+}
+
+/// Any finite value is a parameter value, inside 0..1 or not. NaN and the infinities are not:
+/// setParameter ignores them, so a broken automation lane or project file cannot reach the engine,
+/// whose filter and effect memories would keep a NaN for good.
+inline bool isParameterValue(float value)
+{
+    return std::isfinite(value);
 }
 
 constexpr bool isProgramIndex(int32_t index)

@@ -2,6 +2,8 @@
 
 #include "plugin/HostText.h"
 
+#include <cmath>
+
 namespace gorak {
 
 PluginBase::PluginBase(HostCallbacks* hostCallbacks, int32_t programCount, int32_t parameterCount)
@@ -52,6 +54,9 @@ void PluginBase::setBlockSizeAndSampleRate(int32_t frames, float rate)
 
 void PluginBase::setParameterAutomated(int32_t index, float value)
 {
+    // NaN and the infinities are no parameter values: nothing is set, and the host is not told.
+    if (!std::isfinite(value))
+        return;
     setParameter(index, value);
     if (host != nullptr)
         host->automate(index, value);

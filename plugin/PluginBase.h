@@ -83,7 +83,7 @@ public:
     HostCallbacks* getHost() const { return host; }
 
     // Host operations. Each does nothing when the object has no host.
-    /// Sets the parameter, then reports the change to the host.
+    /// Sets the parameter, then reports the change to the host; NaN and the infinities are ignored.
     void setParameterAutomated(int32_t index, float value);
     void wantEvents(int32_t filter = 1);
     const TimeInfo* getTimeInfo(int32_t mask);

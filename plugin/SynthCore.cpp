@@ -20,9 +20,13 @@ constexpr float kLowShelfGainDb = 12.0f;
 constexpr float kHighShelfHz = 10000.0f;
 constexpr float kHighShelfGainDb = 12.0f;
 
-// Rates outside this range are refused: a rate of zero or below would stop the control clock,
-// and absurd rates would overflow the delay's capacity.
-constexpr float kLowestSampleRate = 1000.0f;
+// Rates outside this range are refused, and the previous rate stays. The floor is the lowest
+// rate hosts use. Below it the engine's fixed tunings stop holding: the attack adds
+// 2466.9153 / rate of the distance to its peak per sample, so it overshoots the peak below
+// 2467 Hz and grows without bound below 1233.5 Hz (the output reached 3.4e38); and at 3.5 to
+// 5 kHz some factory programs still peak beyond +-4 (6.3), where from 5.5 kHz on all of them
+// stay within +-2. Absurdly high rates would overflow the delay's capacity.
+constexpr float kLowestSampleRate = 8000.0f;
 constexpr float kHighestSampleRate = 1536000.0f;
 
 constexpr const char* kCanDoTexts[] = {

@@ -117,6 +117,7 @@ private:
     static constexpr int32_t kFallbackScratchFrames = 256;
 
     float* hostOutputs[2]{};  // the current block's output channels
+    std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
     float fallbackScratch[2 * kFallbackScratchFrames]{};
 
     void dispatch(const QueuedEvent& record);

@@ -18,9 +18,24 @@ SynthPlugin::~SynthPlugin() = default;
 
 void SynthPlugin::setParameter(int32_t index, float value)
 {
+    // A value the core ignores does not move a control either.
+    if (!isParameterValue(value))
+        return;
     SynthCore::setParameter(index, value);
     if (PluginEditor* window = getEditor())
         window->setParameter(index, value);
+}
+
+void SynthPlugin::setProgram(int32_t program)
+{
+    if (!isProgramIndex(program))
+        return;
+    SynthCore::setProgram(program);
+    // The controls follow the loaded values, whichever thread changed the program.
+    if (PluginEditor* window = getEditor()) {
+        for (int32_t i = 0; i < kNumParameters; ++i)
+            window->setParameter(i, param(i));
+    }
 }
 
 void SynthPlugin::meterChanged(int32_t index, float value)

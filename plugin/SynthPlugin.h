@@ -1,5 +1,5 @@
 #pragma once
-// SynthCore with its editor attached: parameter and meter changes also reach the window.
+// SynthCore with its editor attached: parameter, program and meter changes also reach the window.
 
 #include "editor/SynthEditor.h"
 #include "plugin/SynthCore.h"
@@ -12,6 +12,7 @@ public:
     ~SynthPlugin() override;
 
     void setParameter(int32_t index, float value) override;
+    void setProgram(int32_t program) override;
     void meterChanged(int32_t index, float value) override;
 
     /// The editor the base owns; null when it could not be created.

@@ -49,14 +49,24 @@ TEST(NoteStringTest, NoteNames)
         EXPECT_EQ(parseNoteName(c.text), c.note) << c.text;
 }
 
-TEST(NoteStringTest, MalformedNotesAreRefusedNamingTheToken)
+TEST(NoteStringTest, MalformedNotesAreRefusedNamingTheTokenAndTheField)
 {
-    for (const char* text : {"60", "60:0", "60:0:0", "60:-1:1", "60:0:1@0", "60:0:1@128", "60:0:1@", "x:0:1",
-                             "60:0:1:2", "60:a:1", "60:0:1@5@6", "60:0:nan"}) {
+    const struct {
+        const char* text;
+        const char* field;  // what the message names
+    } cases[] = {
+        {"60", "NOTE:START:LENGTH"},    {"60:0", "NOTE:START:LENGTH"},   {"60:0:1:2", "NOTE:START:LENGTH"},
+        {"60:0:1@5@6", "NOTE:START:LENGTH"}, {"x:0:1", "NOTE \"x\""},   {"128:0:1", "NOTE \"128\""},
+        {"G#9:0:1", "NOTE \"G#9\""},  {"60:a:1", "START \"a\""},       {"60:-1:1", "START \"-1\""},
+        {"60:0:0", "LENGTH \"0\""},   {"60:0:nan", "LENGTH \"nan\""},  {"60:0:-2", "LENGTH \"-2\""},
+        {"60:0:1@0", "VELOCITY \"0\""}, {"60:0:1@128", "VELOCITY \"128\""}, {"60:0:1@", "VELOCITY \"\""},
+    };
+    for (const auto& c : cases) {
         MidiSequence sequence;
         std::string error;
-        EXPECT_FALSE(parseNoteString(text, sequence, error)) << text;
-        EXPECT_NE(error.find(text), std::string::npos) << error;
+        EXPECT_FALSE(parseNoteString(std::string("C4:0:1 ") + c.text, sequence, error)) << c.text;
+        EXPECT_NE(error.find(std::string("\"") + c.text + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
 }
 

@@ -6,10 +6,15 @@
 // tempo negated, so a render shows which entry the host used. Its program names misbehave the way
 // some plug-ins' do: indexed names longer than a host's 24-byte buffer, and a current program
 // name without a terminating zero; a host should notice both. Exports VSTPluginMain, and a main
-// that refuses, so a host that does not look for VSTPluginMain first gets nothing.
+// that refuses, so a host that does not look for VSTPluginMain first gets nothing. Two faults on
+// request, to see how a host reports them: GORAK_PROBE_FAULT=nan puts a NaN at the end of every
+// block of the left channel, GORAK_PROBE_FAULT=refuse makes VSTPluginMain give no effect record,
+// GORAK_PROBE_FAULT=crash dies of a segmentation fault in the 100th block.
 
 #include "vst/VstAbi.h"
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +28,16 @@ struct Probe {
     std::vector<std::string> log;
     std::vector<vst::VstMidiEvent> pending;
     float parameters[2] = {0.0f, 0.0f};
+    bool renderNaN = false;
+    bool crash = false;
+    int blocks = 0;
 };
+
+bool faultRequested(const char* fault)
+{
+    const char* requested = std::getenv("GORAK_PROBE_FAULT");
+    return requested != nullptr && std::string(requested) == fault;
+}
 
 Probe* probeOf(vst::AEffect* effect)
 {
@@ -108,6 +122,16 @@ void render(vst::AEffect* effect, float** outputs, int32_t frames, bool accumula
         outputs[0][i] = (accumulate ? outputs[0][i] : 0.0f) + left[static_cast<size_t>(i)];
         outputs[1][i] = (accumulate ? outputs[1][i] : 0.0f) + right[static_cast<size_t>(i)];
     }
+    if (probe.crash && ++probe.blocks == 100) {
+#if defined(__SANITIZE_ADDRESS__)
+        std::raise(SIGSEGV);  // the sanitizers would report a store to null and exit before it faults
+#else
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+#endif
+    }
+    if (probe.renderNaN && frames > 0)
+        outputs[0][frames - 1] = std::nanf("");
 }
 
 void VST_CALLBACK processReplacing(vst::AEffect* effect, float**, float** outputs, int32_t frames)
@@ -139,9 +163,12 @@ float VST_CALLBACK getParameter(vst::AEffect* effect, int32_t index)
 
 extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::HostCallback host)
 {
-    if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+    if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0
+        || faultRequested("refuse"))
         return nullptr;
     auto* probe = new Probe;
+    probe->renderNaN = faultRequested("nan");
+    probe->crash = faultRequested("crash");
     probe->host = host;
     vst::AEffect& effect = probe->effect;
     effect.magic = vst::kEffectMagic;

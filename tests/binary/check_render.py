@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """`gorak-host render` through a plug-in binary: the WAV files have the format and the length
 the options ask for, every sample is finite, the accumulating call gives what processReplacing
-gives, and the plug-in asks for the host's time once per block.
+gives, and the plug-in asks for the host's time once per block. The 24- and 16-bit PCM files
+hold the float render within their dither, sox reads every format as written, and a render to
+standard output is the same file byte for byte.
 
     check_render.py GORAK_HOST PLUGIN WORK_DIRECTORY
 """
@@ -70,6 +72,57 @@ def read_wav(path):
     return fields, samples
 
 
+def pcm_samples(path, bits):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or struct.unpack_from("<H", data, 20)[0] != 1 or struct.unpack_from("<H", data, 34)[0] != bits:
+        raise ValueError(f"{path}: not {bits}-bit PCM")
+    width = bits // 8
+    body = data[44:44 + struct.unpack_from("<I", data, 40)[0]]
+    return [int.from_bytes(body[i:i + width], "little", signed=True) for i in range(0, len(body), width)]
+
+
+def check_formats(host, plugin, work, notes):
+    failures = []
+    renders = {}
+    for name in ("float", "pcm24", "pcm16"):
+        out = os.path.join(work, f"format-{name}.wav")
+        result = subprocess.run([host, "render", plugin, "--notes", notes, "--format", name, "--out", out],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            failures.append(f"--format {name}: exit {result.returncode}: {result.stderr.strip()}")
+            continue
+        renders[name] = out
+        soxi = {flag: subprocess.run(["soxi", flag, out], capture_output=True, text=True).stdout.strip()
+                for flag in ("-r", "-c", "-s", "-b", "-e")}
+        expected = {"-r": "44100", "-c": "2", "-s": str(int(3.375 * 44100 + 0.5)),
+                    "-b": {"float": "32", "pcm24": "24", "pcm16": "16"}[name],
+                    "-e": "Floating Point PCM" if name == "float" else "Signed Integer PCM"}
+        if soxi != expected:
+            failures.append(f"--format {name}: soxi reads {soxi}, expected {expected}")
+        print(f"--format {name}: soxi reads {soxi['-b']}-bit {soxi['-e']}, {soxi['-s']} frames")
+    if len(renders) == 3:
+        _, reference = read_wav(renders["float"])
+        for name, bits in (("pcm24", 24), ("pcm16", 16)):
+            steps = 2 ** (bits - 1)
+            codes = pcm_samples(renders[name], bits)
+            errors = [abs(code - x * steps) for code, x in zip(codes, reference)]
+            mean = sum(code - x * steps for code, x in zip(codes, reference)) / len(codes)
+            if len(codes) != len(reference) or max(errors) >= 1.5 or abs(mean) > 0.05:
+                failures.append(f"{name}: largest error {max(errors):.3f} steps, mean {mean:.4f}; expected below 1.5 "
+                                "and near 0 (TPDF dither of one step)")
+            print(f"{name}: within {max(errors):.3f} steps of the float render, mean error {mean:+.4f}")
+    piped = subprocess.run([host, "render", plugin, "--notes", notes, "--out", "-"], capture_output=True)
+    if "float" in renders:
+        with open(renders["float"], "rb") as f:
+            on_disk = f.read()
+        if piped.returncode != 0 or piped.stdout != on_disk:
+            failures.append(f"--out -: exit {piped.returncode}, {len(piped.stdout)} bytes, the file has {len(on_disk)}")
+        if b"frames" not in piped.stderr or b"host callbacks" not in piped.stderr:
+            failures.append("--out -: the summary is not on standard error")
+    return failures
+
+
 def main():
     host, plugin, work = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(work, exist_ok=True)
@@ -128,6 +181,7 @@ def main():
                          capture_output=True, text=True)
     if bad.returncode != 2 or "60:0" not in bad.stderr:
         failures.append(f"a malformed note string: exit {bad.returncode}, {bad.stderr.strip()!r}")
+    failures += check_formats(host, plugin, work, notes)
     for failure in failures:
         print(failure)
     print("all renders as expected" if not failures else f"{len(failures)} failures")

@@ -48,10 +48,10 @@ TEST_F(BlockRendererTest, SlicesAre240With239NowAndThenAt48000)
 TEST_F(BlockRendererTest, EventsTakeEffectAtTheirTick)
 {
     usePlainPatch();
-    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440; the core now stands at 441
+    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440; the core now stands at 440
     ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
-    // The next ticks lie at 661 and 881. A note at offset 0 of a block starting at 441 is due at
-    // the first tick of the block (661); the filter input lags one sample behind the envelope.
+    // The tick at 440 ran at the end of the last block. A note at offset 0 of the block starting
+    // at 440 is due at the block's first tick (661); the filter input lags one sample behind.
     send({noteOnEvent(0, 69)});
     const StereoBuffer out = render(512);
     EXPECT_EQ(position - 512 + static_cast<int64_t>(out.firstNonZero()), 661 + 1);
@@ -67,22 +67,29 @@ TEST_F(BlockRendererTest, FirstBlockAppliesEventsBeforeTheFirstSample)
 
 TEST_F(BlockRendererTest, OutputDoesNotDependOnHowTheHostCutsTheBlocks)
 {
-    std::vector<int64_t> grid = tickPositions(400);
-    const std::vector<int64_t> ticks(grid.begin(), grid.end());
+    const std::vector<int64_t> ticks = tickPositions(400);
+    // The last sample before a tick that ends a 221-sample slice: the tick before lies 221 samples
+    // back, so its limit (220 samples on) does not take the event, and every block plan applies it
+    // at the tick that follows, inside its block or at the block's end.
+    auto beforeTick = [&](size_t k) {
+        while (ticks[k] - ticks[k - 1] != 221)
+            ++k;
+        return ticks[k] - 1;
+    };
     auto phrase = [&] {
-        // Events on the tick grid: retriggers, legato glides, pitch bend, volume, a program change.
+        // Retriggers, legato glides, pitch bend, volume, a program change.
         return std::vector<TimedEvent>{
-            {ticks[5], noteOnEvent(0, 45, 120)},   {ticks[40], noteOnEvent(0, 52, 60)},
-            {ticks[60], noteOffEvent(0, 45)},      {ticks[61], pitchBendEvent(0, 12000)},
-            {ticks[90], controllerEvent(0, 7, 90)}, {ticks[120], noteOffEvent(0, 52)},
-            {ticks[130], noteOnEvent(0, 57, 100)}, {ticks[150], programChangeEvent(0, 15)},
-            {ticks[151], noteOnEvent(0, 40, 127)}, {ticks[200], noteOffEvent(0, 57)},
-            {ticks[201], noteOffEvent(0, 40)},     {ticks[260], noteOnEvent(0, 64, 90)},
+            {beforeTick(5), noteOnEvent(0, 45, 120)},    {beforeTick(40), noteOnEvent(0, 52, 60)},
+            {beforeTick(60), noteOffEvent(0, 45)},       {beforeTick(62), pitchBendEvent(0, 12000)},
+            {beforeTick(90), controllerEvent(0, 7, 90)}, {beforeTick(120), noteOffEvent(0, 52)},
+            {beforeTick(130), noteOnEvent(0, 57, 100)},  {beforeTick(150), programChangeEvent(0, 15)},
+            {beforeTick(152), noteOnEvent(0, 40, 127)},  {beforeTick(200), noteOffEvent(0, 57)},
+            {beforeTick(202), noteOffEvent(0, 40)},      {beforeTick(260), noteOnEvent(0, 64, 90)},
         };
     };
     const int64_t frames = ticks[330];
     std::vector<StereoBuffer> outputs;
-    for (int32_t blockSize : {4096, 512, 64, 1}) {
+    for (int32_t blockSize : {4096, 512, 441, 64, 37, 1}) {
         start(44100.0f, blockSize);
         outputs.push_back(renderWithEvents(frames, blockSize, phrase()));
     }
@@ -94,6 +101,26 @@ TEST_F(BlockRendererTest, OutputDoesNotDependOnHowTheHostCutsTheBlocks)
         EXPECT_TRUE(outputs[k].left == outputs[0].left) << "run " << k;
         EXPECT_TRUE(outputs[k].right == outputs[0].right) << "run " << k;
     }
+}
+
+TEST_F(BlockRendererTest, ABlockThatEndsOnATickRunsItAtItsEnd)
+{
+    usePlainPatch();
+    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440: the core stands at 440
+    ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
+    // A block of 221 samples ends on the tick at 661, which takes the note at its last sample.
+    send({noteOnEvent(220, 69)});
+    render(221);
+    EXPECT_EQ(core->eventQueue.count, 0) << "applied at the block's end";
+    EXPECT_EQ(core->noteStack.noteEntries[0], 69);
+    // The next block begins with a full slice: its first tick lies 220 samples in (at 881).
+    EXPECT_EQ(static_cast<int32_t>(core->tickCountdown), 220);
+    send({noteOnEvent(0, 72)});
+    render(219);
+    EXPECT_EQ(core->eventQueue.count, 1) << "not yet due";
+    render(2);
+    EXPECT_EQ(core->eventQueue.count, 0);
+    EXPECT_EQ(core->noteStack.noteEntries[0], 72);
 }
 
 TEST_F(BlockRendererTest, AnEventOffTheGridIsAppliedAtTheTickOfItsBlock)
@@ -111,7 +138,7 @@ TEST_F(BlockRendererTest, AnEventOffTheGridIsAppliedAtTheTickOfItsBlock)
 TEST_F(BlockRendererTest, OffsetsOutsideTheBlockAreNeitherLostNorHoldOthersBack)
 {
     usePlainPatch();
-    tickPositions(2);  // stand at 221; the next ticks are at 440 and 661
+    tickPositions(2);  // stand at 220; the next ticks are at 440 and 661
     // A note off far beyond the block comes first and must not hold back the note on behind it.
     send({noteOffEvent(5000, 30), noteOnEvent(100, 69)});
     const StereoBuffer out = render(512);

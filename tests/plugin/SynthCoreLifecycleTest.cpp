@@ -186,11 +186,15 @@ TEST(SynthCoreLifecycle, ImplausibleSampleRatesAreRefused)
 {
     SynthCore core(nullptr);
     core.setSampleRate(48000.0f);
-    for (float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0e12f, 10.0f})
+    // Below 8 kHz too: at 1000 to 1233 Hz the attack grew without bound.
+    for (float rate : {0.0f, -44100.0f, NAN, INFINITY, 1.0e12f, 1536001.0f, 10.0f, 1000.0f, 1233.0f, 4000.0f,
+                       7999.999f})
         core.setSampleRate(rate);
     EXPECT_EQ(core.getSampleRate(), 48000.0f);
-    core.setSampleRate(96000.0f);
-    EXPECT_EQ(core.getSampleRate(), 96000.0f);
+    for (float rate : {8000.0f, 1536000.0f, 96000.0f}) {
+        core.setSampleRate(rate);
+        EXPECT_EQ(core.getSampleRate(), rate);
+    }
 }
 
 }  // namespace

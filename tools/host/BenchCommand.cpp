@@ -26,9 +26,10 @@ const char* const kBenchHelp =
     "\n"
     "  --seconds S      audio seconds per run (default 20)\n"
     "  --runs N         runs (default 5)\n"
-    "  --sr RATE        sample rate in Hz (default 44100)\n"
+    "  --sr RATE        sample rate in whole Hz, 1000 to 768000 (default 44100)\n"
     "  --block FRAMES   frames per processing call (default 512)\n"
-    "  --program N      program to play (default 0, for a plug-in that has programs)\n"
+    "  --program N      program to play, 0 to the plug-in's count - 1 (default 0, for a plug-in\n"
+    "                   that has programs)\n"
     "  --param P=V      setParameter of P (number or name) to V after the program; repeatable\n";
 
 namespace {
@@ -55,7 +56,7 @@ int runBenchCommand(const std::vector<std::string>& words)
     CommandLine commandLine;
     std::string error;
     double seconds = 20.0;
-    double sampleRate = 44100.0;
+    int64_t sampleRate = 44100;
     int64_t runs = 5;
     int64_t blockSize = 512;
     int64_t program = 0;
@@ -63,7 +64,7 @@ int runBenchCommand(const std::vector<std::string>& words)
     bool ok = parseCommandLine(words, kBenchOptions, commandLine, error) && commandLine.positional.size() == 1;
     if (ok)
         ok = readNumber(commandLine, "seconds", 0.1, 3600.0, seconds, error)
-             && readNumber(commandLine, "sr", 1000.0, 768000.0, sampleRate, error)
+             && readInteger(commandLine, "sr", 1000, 768000, sampleRate, error)
              && readInteger(commandLine, "runs", 1, 1000, runs, error)
              && readInteger(commandLine, "block", 1, 1 << 20, blockSize, error)
              && readInteger(commandLine, "program", 0, 1 << 20, program, error);
@@ -75,21 +76,23 @@ int runBenchCommand(const std::vector<std::string>& words)
     settings.sampleRate = static_cast<float>(sampleRate);
     settings.blockSize = static_cast<int32_t>(blockSize);
     settings.program = static_cast<int32_t>(program);
-    settings.programOptional = true;  // plug-ins without programs play their own sound
+    // Without --program, plug-ins without programs play their own sound; a program asked for
+    // must exist.
+    settings.programOptional = !commandLine.has("program");
 
     const MidiSequence phrase = makeBenchPhrase(seconds * kBenchBeatsPerMinute / 60.0);
     const TempoMap tempo(phrase.tempoChanges, kBenchBeatsPerMinute);
-    const auto totalFrames = static_cast<int64_t>(std::floor(seconds * sampleRate + 0.5));
-    const std::vector<ScheduledEvent> events = scheduleEvents(phrase, tempo, sampleRate, totalFrames);
+    const auto totalFrames = static_cast<int64_t>(std::floor(seconds * static_cast<double>(sampleRate) + 0.5));
+    const std::vector<ScheduledEvent> events = scheduleEvents(phrase, tempo, static_cast<double>(sampleRate), totalFrames);
 
     PluginLibrary library;
     if (!openPluginLibrary(commandLine.positional[0], library, error)) {
         std::fprintf(stderr, "gorak-host bench: %s\n", error.c_str());
-        return kExitFailure;
+        return kExitInputOutput;
     }
-    std::printf("%s: %.1f s of audio per run at %.0f Hz, blocks of %lld, %zu events per run\n",
-                commandLine.positional[0].c_str(), seconds, sampleRate, static_cast<long long>(blockSize),
-                events.size());
+    std::printf("%s: %.1f s of audio per run at %lld Hz, blocks of %lld, %zu events per run\n",
+                commandLine.positional[0].c_str(), seconds, static_cast<long long>(sampleRate),
+                static_cast<long long>(blockSize), events.size());
     std::vector<double> cpuTimes;
     int status = kExitSuccess;
     for (int64_t run = 0; run < runs && status == kExitSuccess; ++run) {
@@ -98,7 +101,7 @@ int runBenchCommand(const std::vector<std::string>& words)
         PluginSession session(library, host);
         if (!session.start(settings, error)) {
             std::fprintf(stderr, "gorak-host bench: %s\n", error.c_str());
-            status = kExitFailure;
+            status = exitStatusOf(session.failure());
         } else {
             BlockLoop loop(session, host, events, tempo, settings.sampleRate, settings.blockSize, totalFrames);
             double cpu = 0.0;

@@ -1,17 +1,30 @@
 #pragma once
 // The commands of gorak-host. Each takes the words after its name and returns the exit status.
 
+#include "tools/host/PluginSession.h"
+
 #include <string>
 #include <vector>
 
 namespace gorak::host {
 
+/// One scheme for every command; kExitStatusHelp explains it in --help.
 enum ExitStatus : int {
     kExitSuccess = 0,
-    kExitFailure = 1,
-    kExitUsage = 2,
+    kExitPluginFailure = 1,  // the plug-in gave no effect record or failed a host's request
+    kExitUsage = 2,  // the command line: options, values out of range, an output that is an input
     kExitNoEditor = 3,  // the editor command on a plug-in that has none
+    kExitInputOutput = 4,  // a file that cannot be read, is not what it should be, or cannot be written
+    kExitNotFinite = 5,  // the plug-in's output held values that are not finite (NaN, infinity)
 };
+
+extern const char* const kExitStatusHelp;
+
+/// The exit status of a session that did not start.
+inline int exitStatusOf(StartFailure failure)
+{
+    return failure == StartFailure::Setting ? kExitUsage : kExitPluginFailure;
+}
 
 struct Command {
     const char* name;
@@ -24,10 +37,12 @@ int runInfoCommand(const std::vector<std::string>& words);
 int runRenderCommand(const std::vector<std::string>& words);
 int runBenchCommand(const std::vector<std::string>& words);
 int runEditorCommand(const std::vector<std::string>& words);
+int runMidiCommand(const std::vector<std::string>& words);
 
 extern const char* const kInfoHelp;
 extern const char* const kRenderHelp;
 extern const char* const kBenchHelp;
 extern const char* const kEditorHelp;
+extern const char* const kMidiHelp;
 
 }  // namespace gorak::host

@@ -2,7 +2,9 @@
 
 #include "tools/host/CommandLine.h"
 #include "tools/host/Commands.h"
+#include "tools/host/FileIdentity.h"
 #include "tools/host/HostWindow.h"
+#include "tools/host/OutputFile.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginSession.h"
 #include "tools/host/ThreadCpuClock.h"
@@ -36,7 +38,8 @@ const char* const kEditorHelp =
     "                 SendInput on Windows), to the window that has the keyboard focus, with no\n"
     "                 effEditKeyDown; the same KEY names; may be repeated. The keys that reach\n"
     "                 the host window itself are printed\n"
-    "  --click X,Y    a left click at X,Y of the window: XTest on X11, posted mouse messages on\n"
+    "  --click X,Y    a left click at X,Y of the window (inside it: X from 0 to its width - 1,\n"
+    "                 Y from 0 to its height - 1): XTest on X11, posted mouse messages on\n"
     "                 Windows; may be repeated\n"
     "  --wait MS      idle time after the last key or click before the screenshot (default 500);\n"
     "                 the CPU time this thread spent in it (effEditIdle included) is printed\n"
@@ -139,6 +142,14 @@ void idleFor(vst::AEffect* effect, HostWindow& window, bool editorOpen, int call
     }
 }
 
+/// The screenshot through a temporary file, as render writes its WAV files.
+bool savePng(const std::string& path, const Screenshot& screenshot, std::string& error)
+{
+    const std::vector<uint8_t> png = encodePng(screenshot.rgb.data(), screenshot.width, screenshot.height);
+    OutputFile file;
+    return file.open(path, error) && file.write(png.data(), png.size(), error) && file.commit(error);
+}
+
 }  // namespace
 
 int runEditorCommand(const std::vector<std::string>& words)
@@ -158,11 +169,15 @@ int runEditorCommand(const std::vector<std::string>& words)
     }
     const std::string pluginPath = commandLine.positional[0];
     const std::string pngPath = commandLine.value("png");
+    if (pngPath != "-" && isSameFile(pngPath, pluginPath)) {
+        std::fprintf(stderr, "gorak-host editor: --png %s is the plug-in: give another file\n", pngPath.c_str());
+        return kExitUsage;
+    }
 
     PluginLibrary library;
     if (!openPluginLibrary(pluginPath, library, error)) {
         std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-        return kExitFailure;
+        return kExitInputOutput;
     }
     int status = kExitSuccess;
     {
@@ -171,7 +186,7 @@ int runEditorCommand(const std::vector<std::string>& words)
         PluginSession session(library, host);
         if (!session.start(SessionSettings{}, error)) {
             std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-            status = kExitFailure;
+            status = exitStatusOf(session.failure());
         }
         vst::AEffect* effect = session.effect();
         const bool hasEditor = status == kExitSuccess && (effect->flags & vst::effFlagsHasEditor) != 0;
@@ -183,10 +198,18 @@ int runEditorCommand(const std::vector<std::string>& words)
             dispatch(effect, vst::effEditGetRect, 0, 0, &rect);
             if (rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top) {
                 std::fprintf(stderr, "gorak-host editor: effEditGetRect gave no rectangle\n");
-                status = kExitFailure;
+                status = kExitPluginFailure;
             } else {
                 width = rect->right - rect->left;
                 height = rect->bottom - rect->top;
+            }
+        }
+        for (const EditorAction& action : actions) {
+            if (status == kExitSuccess && action.isClick && (action.x >= width || action.y >= height)) {
+                std::fprintf(stderr, "gorak-host editor: --click %d,%d: the window is %d x %d; give X from 0 to %d and "
+                                     "Y from 0 to %d\n",
+                             action.x, action.y, width, height, width - 1, height - 1);
+                status = kExitUsage;
             }
         }
         std::unique_ptr<HostWindow> window;
@@ -194,7 +217,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             window = HostWindow::create(width, height, error);
             if (window == nullptr) {
                 std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                status = kExitFailure;
+                status = kExitInputOutput;
             }
         }
         bool editorOpen = false;
@@ -202,7 +225,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             editorOpen = dispatch(effect, vst::effEditOpen, 0, window->displayHandle(), window->parentHandle()) != 0;
             if (!editorOpen) {
                 std::fprintf(stderr, "gorak-host editor: effEditOpen answered 0\n");
-                status = kExitFailure;
+                status = kExitPluginFailure;
             }
         }
         if (window != nullptr && status == kExitSuccess) {
@@ -210,7 +233,7 @@ int runEditorCommand(const std::vector<std::string>& words)
             if (editorOpen && commandLine.has("reopen")) {
                 if (dispatch(effect, vst::effEditOpen, 0, window->displayHandle(), window->parentHandle()) == 0) {
                     std::fprintf(stderr, "gorak-host editor: the second effEditOpen answered 0\n");
-                    status = kExitFailure;
+                    status = kExitPluginFailure;
                 }
                 idleFor(effect, *window, editorOpen, kIdleCallsAfterAction);
             }
@@ -218,7 +241,7 @@ int runEditorCommand(const std::vector<std::string>& words)
                 if (action.isClick) {
                     if (!window->pressButton(action.x, action.y, error)) {
                         std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                        status = kExitFailure;
+                        status = kExitInputOutput;
                         break;
                     }
                     idleFor(effect, *window, editorOpen, 2);
@@ -243,20 +266,20 @@ int runEditorCommand(const std::vector<std::string>& words)
             Screenshot screenshot;
             if (status == kExitSuccess && !window->capture(screenshot, error)) {
                 std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                status = kExitFailure;
-            } else if (status == kExitSuccess
-                       && !writePngFile(pngPath, screenshot.rgb.data(), screenshot.width, screenshot.height)) {
-                std::fprintf(stderr, "gorak-host editor: cannot write %s\n", pngPath.c_str());
-                status = kExitFailure;
+                status = kExitInputOutput;
+            } else if (status == kExitSuccess && !savePng(pngPath, screenshot, error)) {
+                std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
+                status = kExitInputOutput;
             } else if (status == kExitSuccess) {
-                std::printf("%s: %d x %d screenshot of %s\n", pngPath.c_str(), screenshot.width, screenshot.height,
-                            hasEditor ? "the editor" : "an empty host window");
-                std::printf("waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
-                            idleCalls * kIdleInterval.count() / 1000.0);
-                std::printf("keys at the host window:");
+                std::FILE* summary = pngPath == "-" ? stderr : stdout;  // "-": the picture is on stdout
+                std::fprintf(summary, "%s: %d x %d screenshot of %s\n", pngPath.c_str(), screenshot.width,
+                             screenshot.height, hasEditor ? "the editor" : "an empty host window");
+                std::fprintf(summary, "waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
+                             idleCalls * kIdleInterval.count() / 1000.0);
+                std::fprintf(summary, "keys at the host window:");
                 for (const std::string& key : window->keysReceived())
-                    std::printf(" %s", key.c_str());
-                std::printf("\n");
+                    std::fprintf(summary, " %s", key.c_str());
+                std::fprintf(summary, "\n");
             }
         }
         if (editorOpen) {

@@ -230,10 +230,14 @@ int runInfoCommand(const std::vector<std::string>& words)
     const std::string& path = commandLine.positional[0];
     PluginLibrary library;
     PluginReport report;
-    if (!openPluginLibrary(path, library, error) || !collectPluginReport(library, report, error)) {
+    if (!openPluginLibrary(path, library, error)) {
+        std::fprintf(stderr, "gorak-host info: %s\n", error.c_str());
+        return kExitInputOutput;
+    }
+    if (!collectPluginReport(library, report, error)) {
         std::fprintf(stderr, "gorak-host info: %s\n", error.c_str());
         closePluginLibrary(library);
-        return kExitFailure;
+        return kExitPluginFailure;
     }
     if (commandLine.has("json"))
         std::fputs(reportJson(report).write().c_str(), stdout);

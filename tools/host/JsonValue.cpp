@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace gorak::host {
 
@@ -47,6 +48,17 @@ JsonValue JsonValue::real(float number)
         return string(floatText(number));
     JsonValue value;
     value.text = floatText(number);
+    return value;
+}
+
+JsonValue JsonValue::fixed(double number, int decimals)
+{
+    char text[400];  // room for the largest double in fixed notation
+    std::snprintf(text, sizeof text, "%.*f", decimals, number);
+    if (!std::isfinite(number))
+        return string(text);
+    JsonValue value;
+    value.text = text;
     return value;
 }
 

@@ -18,6 +18,8 @@ public:
     static JsonValue integer(int64_t number);
     /// Shortest text that reads back as the same float; NaN and infinities become strings.
     static JsonValue real(float number);
+    /// A finite double with a fixed number of decimals ("12.500000"); others become strings.
+    static JsonValue fixed(double number, int decimals);
     static JsonValue boolean(bool value);
 
     /// Adds a member to an object, in order; returns it for nesting.

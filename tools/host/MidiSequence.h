@@ -10,6 +10,7 @@ namespace gorak::host {
 struct MidiMessage {
     double beat = 0.0;
     uint8_t bytes[3] = {0, 0, 0};
+    int track = 0;  // the MIDI file's track it came from, counted from 1; 0 for note strings
 };
 
 struct TempoChange {

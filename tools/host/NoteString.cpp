@@ -94,12 +94,27 @@ bool parseNoteString(const std::string& text, MidiSequence& sequence, std::strin
         double start = 0.0;
         double length = 0.0;
         int velocity = kDefaultNoteVelocity;
-        const int note = fields.size() == 3 ? parseNoteName(fields[0]) : -1;
-        if (velocityParts.size() > 2 || fields.size() != 3 || note < 0 || !parseNumber(fields[1], start)
-            || start < 0.0 || !parseNumber(fields[2], length) || length <= 0.0
-            || (velocityParts.size() == 2
-                && (!parseInteger(velocityParts[1], velocity) || velocity < 1 || velocity > 127))) {
-            error = "cannot read the note \"" + token + "\" (NOTE:START:LENGTH[@VELOCITY])";
+        const std::string prefix = "the note \"" + token + "\": ";
+        if (velocityParts.size() > 2 || fields.size() != 3) {
+            error = prefix + "give NOTE:START:LENGTH[@VELOCITY]";
+            return false;
+        }
+        const int note = parseNoteName(fields[0]);
+        if (note < 0) {
+            error = prefix + "NOTE \"" + fields[0] + "\" is neither a number from 0 to 127 nor a name from C-1 to G9";
+            return false;
+        }
+        if (!parseNumber(fields[1], start) || start < 0.0) {
+            error = prefix + "START \"" + fields[1] + "\" is not a number of beats from 0 on";
+            return false;
+        }
+        if (!parseNumber(fields[2], length) || length <= 0.0) {
+            error = prefix + "LENGTH \"" + fields[2] + "\" is not a number of beats above 0";
+            return false;
+        }
+        if (velocityParts.size() == 2
+            && (!parseInteger(velocityParts[1], velocity) || velocity < 1 || velocity > 127)) {
+            error = prefix + "VELOCITY \"" + velocityParts[1] + "\" is not a whole number from 1 to 127";
             return false;
         }
         const auto noteByte = static_cast<uint8_t>(note);

@@ -1,5 +1,9 @@
 #include "tools/host/PluginLibrary.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -59,6 +63,13 @@ void unloadLibrary(void* handle)
 bool openPluginLibrary(const std::string& path, PluginLibrary& library, std::string& error)
 {
     library = PluginLibrary{};
+    // The loader's own messages do not always say that the file is missing or unreadable.
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
     library.handle = loadLibrary(path, error);
     if (library.handle == nullptr)
         return false;

@@ -39,6 +39,7 @@ PluginSession::~PluginSession()
 bool PluginSession::start(const SessionSettings& settings, std::string& error)
 {
     stop();
+    startFailure = StartFailure::Plugin;
     host.sampleRate = settings.sampleRate;
     host.blockSize = settings.blockSize;
     host.phase = "load";
@@ -58,7 +59,10 @@ bool PluginSession::start(const SessionSettings& settings, std::string& error)
     dispatch(plugin, vst::effSetSampleRate, 0, 0, nullptr, settings.sampleRate);
     dispatch(plugin, vst::effSetBlockSize, 0, settings.blockSize);
     if (settings.program >= plugin->numPrograms && !settings.programOptional) {
-        error = "the plug-in has " + std::to_string(plugin->numPrograms) + " programs";
+        error = "--program " + std::to_string(settings.program) + ": "
+                + (plugin->numPrograms > 0 ? "the plug-in has programs 0 to " + std::to_string(plugin->numPrograms - 1)
+                                           : std::string("the plug-in has no programs"));
+        startFailure = StartFailure::Setting;
         stop();
         return false;
     }
@@ -67,7 +71,9 @@ bool PluginSession::start(const SessionSettings& settings, std::string& error)
     for (const ParameterSetting& setting : settings.parameters) {
         const int32_t index = resolveParameter(plugin, setting.parameter);
         if (index < 0) {
-            error = "the plug-in has no parameter \"" + setting.parameter + "\"";
+            error = "--param " + setting.parameter + ": the plug-in has no such parameter (numbers 0 to "
+                    + std::to_string(plugin->numParams - 1) + ", or the names info lists)";
+            startFailure = StartFailure::Setting;
             stop();
             return false;
         }
@@ -92,6 +98,7 @@ bool PluginSession::start(const SessionSettings& settings, std::string& error)
     host.phase = "resume";
     dispatch(plugin, vst::effMainsChanged, 0, 1);
     host.phase = "render";
+    startFailure = StartFailure::None;
     return true;
 }
 

@@ -28,6 +28,9 @@ struct SessionSettings {
     bool accumulate = false;  // the accumulating process into zeroed buffers
 };
 
+/// Why start() failed: the plug-in itself, or a setting it does not have (program, parameter).
+enum class StartFailure { None, Plugin, Setting };
+
 class PluginSession {
 public:
     PluginSession(const PluginLibrary& library, HostContext& host);
@@ -37,6 +40,7 @@ public:
 
     /// Everything up to and including effMainsChanged(1); false with the reason in error.
     bool start(const SessionSettings& settings, std::string& error);
+    StartFailure failure() const { return startFailure; }
     /// One block of at most the block size: the events, then the audio.
     void processBlock(const vst::VstEvents* events, int32_t frames);
     /// effMainsChanged(0) and effClose; also done by the destructor of a started session.
@@ -52,6 +56,7 @@ private:
     HostContext& host;
     vst::AEffect* plugin = nullptr;
     bool accumulate = false;
+    StartFailure startFailure = StartFailure::None;
     std::vector<std::vector<float>> inputs;
     std::vector<std::vector<float>> outputs;
     std::vector<float*> inputPointers;

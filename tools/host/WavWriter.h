@@ -1,36 +1,39 @@
 #pragma once
-// 32-bit float stereo WAV files (WAVE_FORMAT_IEEE_FLOAT with its fact chunk), written frame by
-// frame as blocks arrive; the sizes in the header are filled in when the file is closed.
+// A stereo WAV file written block by block into an OutputFile: the header first, whole, for
+// the frame count given at the start (see WavHeader.h), then the samples in the chosen format.
+
+#include "tools/host/OutputFile.h"
+#include "tools/host/SampleEncoder.h"
+#include "tools/host/WavHeader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace gorak::host {
 
 class WavWriter {
 public:
-    WavWriter() = default;
-    ~WavWriter();
-    WavWriter(const WavWriter&) = delete;
-    WavWriter& operator=(const WavWriter&) = delete;
+    WavWriter(OutputFile& file, SampleFormat format, uint32_t sampleRate, uint64_t frames);
 
-    bool open(const std::string& path, uint32_t sampleRate);
+    /// The header; false with the reason in error.
+    bool begin(std::string& error);
     /// Interleaves frames samples of left and right.
-    bool write(const float* left, const float* right, int32_t frames);
-    /// Writes the final sizes; false when any write failed.
-    bool close();
+    bool write(const float* left, const float* right, int32_t frames, std::string& error);
+    /// Checks that the frames the header announced were all written, then commits the file.
+    bool finish(std::string& error);
 
-    /// Bytes of everything before the samples.
-    static constexpr uint32_t kHeaderBytes = 58;
+    uint64_t framesWritten() const { return written; }
+    int64_t clippedSamples() const { return encoder.clippedSamples(); }
 
 private:
-    std::FILE* file = nullptr;
-    uint32_t frameCount = 0;
-    uint32_t rate = 0;
-    bool failed = false;
-
-    void writeHeader();
+    OutputFile& file;
+    SampleFormat format;
+    uint32_t sampleRate;
+    uint64_t frames;
+    uint64_t written = 0;
+    SampleEncoder encoder;
+    std::vector<uint8_t> bytes;
 };
 
 }  // namespace gorak::host
