@@ -249,7 +249,7 @@ int runEditorCommand(const std::vector<std::string>& words)
                 } else if (action.isKeyPress) {
                     if (!window->typeKey(action.keyText, error)) {
                         std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
-                        status = kExitFailure;
+                        status = kExitInputOutput;
                         break;
                     }
                 } else {

@@ -6,6 +6,7 @@
 #include "tools/host/EventSchedule.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/NoteString.h"
+#include "tools/host/OutputFile.h"
 #include "tools/host/TempoMap.h"
 #include "tools/host/WavWriter.h"
 #include "tools/lv2host/Commands.h"
@@ -55,7 +56,7 @@ int runRenderCommand(const std::vector<std::string>& words)
     double initialTempo = 120.0;
     double seconds = -1.0;
     double tailSeconds = 2.0;
-    MidiSequence sequence;
+    MidiFile midi;  // the MIDI file, or the note string as its sequence
     bool ok = parseCommandLine(words, kOptions, commandLine, error)
               && readNumber(commandLine, "sr", 1000.0, 768000.0, sampleRate, error)
               && readInteger(commandLine, "block", 1, 1 << 20, blockSize, error)
@@ -63,9 +64,9 @@ int runRenderCommand(const std::vector<std::string>& words)
               && readNumber(commandLine, "seconds", 0.0, 3600.0, seconds, error)
               && readNumber(commandLine, "tail", 0.0, 3600.0, tailSeconds, error);
     if (ok && commandLine.has("midi"))
-        ok = readMidiFile(commandLine.value("midi"), sequence, error);
+        ok = readMidiFile(commandLine.value("midi"), midi, error);
     else if (ok && commandLine.has("notes"))
-        ok = parseNoteString(commandLine.value("notes"), sequence, error);
+        ok = parseNoteString(commandLine.value("notes"), midi.sequence, error);
     if (ok && (commandLine.positional.size() != 1 || commandLine.value("out").empty())) {
         error = "give one BUNDLE and --out FILE.wav";
         ok = false;
@@ -75,11 +76,10 @@ int runRenderCommand(const std::vector<std::string>& words)
         return kExitUsage;
     }
     const float rate = static_cast<float>(sampleRate);
+    const MidiSequence& sequence = midi.sequence;
     const TempoMap tempo(sequence.tempoChanges, initialTempo);
-    if (seconds < 0.0) {
-        const double lastBeat = sequence.messages.empty() ? 0.0 : sequence.messages.back().beat;
-        seconds = (sequence.messages.empty() ? 0.0 : tempo.secondsAt(lastBeat)) + tailSeconds;
-    }
+    if (seconds < 0.0)
+        seconds = (sequence.messages.empty() ? 0.0 : tempo.secondsAt(midi.lastMessageBeat())) + tailSeconds;
     const auto totalFrames = static_cast<int64_t>(std::floor(seconds * rate + 0.5));
     const std::vector<ScheduledEvent> events = scheduleEvents(sequence, tempo, rate, totalFrames);
 
@@ -111,9 +111,10 @@ int runRenderCommand(const std::vector<std::string>& words)
             return kExitFailure;
         }
     }
-    WavWriter wav;
-    if (!wav.open(commandLine.value("out"), static_cast<uint32_t>(rate))) {
-        std::fprintf(stderr, "gorak-lv2-host render: cannot write %s\n", commandLine.value("out").c_str());
+    OutputFile output;
+    WavWriter wav(output, SampleFormat::Float32, static_cast<uint32_t>(rate), static_cast<uint64_t>(totalFrames));
+    if (!output.open(commandLine.value("out"), error) || !wav.begin(error)) {
+        std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
         return kExitFailure;
     }
     session.activate();
@@ -130,11 +131,14 @@ int runRenderCommand(const std::vector<std::string>& words)
             session.addMidi(event.frame - position, event.bytes, size);
         }
         session.run(static_cast<uint32_t>(frames));
-        wav.write(session.output(0), session.output(1), frames);
+        if (!wav.write(session.output(0), session.output(1), frames, error)) {
+            std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
+            return kExitFailure;
+        }
     }
     session.deactivate();
-    if (!wav.close()) {
-        std::fprintf(stderr, "gorak-lv2-host render: writing %s failed\n", commandLine.value("out").c_str());
+    if (!wav.finish(error)) {
+        std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
         return kExitFailure;
     }
     std::printf("%s: %lld frames at %.0f Hz, %zu events, blocks of %d\n", commandLine.value("out").c_str(),
