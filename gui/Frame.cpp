@@ -183,6 +183,10 @@ void Frame::mouseWheel(Point where, float distance, int32_t buttons)
 
 bool Frame::keyDown(const KeyStroke& key)
 {
+    // A key the frame cannot take now goes on to the host, as an unused one does.
+    if (!takesInput())
+        return false;
+    InputScope handling(handlers);
     return owner != nullptr && owner->keyPressed(key);
 }
 

@@ -71,8 +71,8 @@ public:
     /// True while a control takes the mouse until the left button is released.
     bool isTracking() const { return tracking != nullptr; }
 
-    /// True while the frame delivers input: a control's mouse handler runs, or idle hands over
-    /// the window's events. A handler may call the host, and the host may close the editor from
+    /// True while the frame delivers input: a control's mouse handler or the owner's key handler
+    /// runs, or idle hands over the window's events. A handler may call the host, and the host may close the editor from
     /// inside that call; the handler then still runs on the frame and its controls.
     bool isHandlingInput() const { return handlers > 0 || deliveries > 0; }
     /// The owner has let the window go while input was being handled. From now on input is

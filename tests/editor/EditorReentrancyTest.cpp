@@ -159,6 +159,34 @@ TEST_F(EditorReentrancy, IdlingFromInsideAGestureCallbackDeliversNothingIntoTheH
     }
 }
 
+TEST_F(EditorReentrancy, ClosingFromInsideAKeyPressedInTheEditorsWindowIsSafe)
+{
+    // The key's updateDisplay reaches the host while the window's key handler still runs (on
+    // Windows it goes on to note whether the key was used).
+    struct Key {
+        const char* name;
+        KeyStroke stroke;
+    };
+    const Key keys[] = {{"right arrow", KeyStroke{0, kKeyRight, 0}}, {"r", KeyStroke{'r', 0, 0}}};
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        openEditor();
+        std::vector<std::weak_ptr<Bitmap>> bitmaps = watchBitmaps(editor());
+        host.onCall = [&](const HostCall& call) {
+            if (call.name == "updateDisplay")
+                editor().close();
+        };
+        Frame* keyed = editor().getFrame();
+        EXPECT_TRUE(keyed->keyDown(key.stroke));
+        host.onCall = nullptr;
+        EXPECT_EQ(editor().getFrame(), nullptr);
+        EXPECT_TRUE(keyed->isRetired()) << "the window lives on until its handler has returned";
+        EXPECT_FALSE(keyed->isHandlingInput());
+        editor().idle();
+        EXPECT_TRUE(allReleased(bitmaps));
+    }
+}
+
 TEST_F(EditorReentrancy, AHostThatClosesEveryTimeStillGetsBalancedGestures)
 {
     // A host that closes the editor in every callback, the endEdit of the closing itself included.

@@ -195,6 +195,7 @@ std::string HostileHost::play(const uint8_t* data, size_t size, std::string* tra
         &HostileHost::setProgram, &HostileHost::setProgramName, &HostileHost::setTimeInfo,
         &HostileHost::setReaction, &HostileHost::rawRequest, &HostileHost::setBlockSizeAndSampleRate,
         &HostileHost::getEditorRect, &HostileHost::canDo, &HostileHost::startLikeAHost, &HostileHost::playPhrase,
+        &HostileHost::keyInTheWindow,
     };
     while (effect != nullptr && finding.empty() && !input.exhausted()) {
         const Request request = kRequests[input.byte() & 31];
@@ -686,7 +687,7 @@ void HostileHost::getParameter()
 void HostileHost::setProgram()
 {
     const uint8_t b = in->byte();
-    static constexpr intptr_t kOdd[] = {-1, kInt32Min, kInt32Max, intptr_t{1} << 32, 64, 65};
+    static constexpr intptr_t kOdd[] = {-1, kInt32Min, kInt32Max, static_cast<intptr_t>(uint64_t{1} << 32), 64, 65};
     const intptr_t program = b < 200 ? b % 66 : (b < 250 ? kOdd[b % 6] : static_cast<intptr_t>(in->bits64()));
     dispatch(vst::effSetProgram, 0, program);
 }
@@ -849,6 +850,22 @@ void HostileHost::keyDown()
     const uint8_t v = in->byte();
     const intptr_t virtualKey = v < 248 ? kVirtualKeys[v % 8] : static_cast<intptr_t>(in->bits64());
     dispatch(vst::effEditKeyDown, character, virtualKey, nullptr, modifiers);
+}
+
+void HostileHost::keyInTheWindow()
+{
+    static constexpr WindowKey kKeys[] = {WindowKey::kLowerR, WindowKey::kUpperR, WindowKey::kLeft,
+                                          WindowKey::kRight,  WindowKey::kUp,     WindowKey::kDown,
+                                          WindowKey::kLowerA, WindowKey::kEscape, WindowKey::kSpace};
+    static const char* const kNames[] = {"r", "R", "left", "right", "up", "down", "a", "escape", "space"};
+    const uint32_t k = in->below(9);
+    if (window == nullptr) {
+        note("key in the window skipped: no display");
+        return;
+    }
+    note("key %s in the editor's window", kNames[k]);
+    window->sendKey(kKeys[k]);
+    deliverInput();
 }
 
 void HostileHost::deliverInput()

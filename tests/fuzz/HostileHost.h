@@ -76,6 +76,7 @@ private:
     void canDo();
     void startLikeAHost();
     void playPhrase();
+    void keyInTheWindow();
 
     // Helpers.
     void processBlock(bool replacing);

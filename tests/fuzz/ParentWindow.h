@@ -25,6 +25,9 @@ struct MouseEvent {
     int32_t modifiers = 0;  // MouseModifier bits
 };
 
+/// Keys pressed in the editor's own window.
+enum class WindowKey { kLowerR, kUpperR, kLeft, kRight, kUp, kDown, kLowerA, kEscape, kSpace };
+
 class ParentWindow {
 public:
     /// Null when there is no display.
@@ -37,6 +40,8 @@ public:
     virtual intptr_t displayValue() const = 0;
     /// Sends the event into the newest child window, the editor's; false when there is none.
     virtual bool send(const MouseEvent& event) = 0;
+    /// A press and release of the key in the newest child window; false when there is none.
+    virtual bool sendKey(WindowKey key) = 0;
     /// Handles what is waiting for the host's own windows; on Windows this is the message loop
     /// that delivers the posted mouse messages to the editor.
     virtual void pump() = 0;

@@ -72,13 +72,28 @@ public:
         return true;
     }
 
+    bool sendKey(WindowKey key) override
+    {
+        HWND child = GetWindow(window, GW_CHILD);
+        if (child == nullptr)
+            return false;
+        static constexpr WPARAM kVirtualKeys[] = {'R', 'R', VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, 'A', VK_ESCAPE, VK_SPACE};
+        static constexpr WPARAM kCharacters[] = {'r', 'R', 0, 0, 0, 0, 'a', 0x1B, ' '};
+        const auto k = static_cast<size_t>(key);
+        // As the host's message loop would deliver them: the key, the character it types, the release.
+        PostMessageA(child, WM_KEYDOWN, kVirtualKeys[k], 1);
+        if (kCharacters[k] != 0)
+            PostMessageA(child, WM_CHAR, kCharacters[k], 1);
+        PostMessageA(child, WM_KEYUP, kVirtualKeys[k], static_cast<LPARAM>(0xC0000001u));
+        return true;
+    }
+
     void pump() override
     {
+        // No TranslateMessage: sendKey posts the characters itself, so none comes twice.
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
-        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "tests/fuzz/ParentWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,27 @@ public:
         x.xany.window = child;
         XSendEvent(display, child, False, mask, &x);
         // Once the server has answered, the event is on its way to the plug-in's connection.
+        XSync(display, False);
+        return true;
+    }
+
+    bool sendKey(WindowKey key) override
+    {
+        const Window child = newestChild();
+        if (child == 0)
+            return false;
+        static constexpr KeySym kSymbols[] = {XK_r, XK_r, XK_Left, XK_Right, XK_Up, XK_Down, XK_a, XK_Escape, XK_space};
+        XEvent x{};
+        x.xkey.display = display;
+        x.xkey.window = child;
+        x.xkey.root = DefaultRootWindow(display);
+        x.xkey.keycode = XKeysymToKeycode(display, kSymbols[static_cast<int>(key)]);
+        x.xkey.state = key == WindowKey::kUpperR ? ShiftMask : 0;
+        x.xkey.same_screen = True;
+        x.xkey.type = KeyPress;
+        XSendEvent(display, child, False, KeyPressMask, &x);
+        x.xkey.type = KeyRelease;
+        XSendEvent(display, child, False, KeyReleaseMask, &x);
         XSync(display, False);
         return true;
     }

@@ -12,11 +12,11 @@ import sys
 
 PROCESS_REPLACING, PROCESS, EVENTS, SET_PARAMETER, GET_PARAMETER, MAINS, SAMPLE_RATE, BLOCK_SIZE = range(8)
 KEY_DOWN, EDIT_OPEN, EDIT_IDLE, EDIT_CLOSE, MOUSE, QUERY_TEXT, SET_PROGRAM, SET_PROGRAM_NAME = range(8, 16)
-TIME_INFO, REACTION, RAW, BLOCK_AND_RATE, EDIT_RECT, CAN_DO, START, PHRASE = range(16, 24)
+TIME_INFO, REACTION, RAW, BLOCK_AND_RATE, EDIT_RECT, CAN_DO, START, PHRASE, WINDOW_KEY = range(16, 25)
 
 CONTROLS = 61
 BEGIN_EDIT, END_EDIT, AUTOMATE = 1, 2, 0
-REACT_IDLE, REACT_SET_PARAMETER, REACT_GET_PROGRAM_NAME = 3, 4, 7
+REACT_CLOSE, REACT_IDLE, REACT_SET_PARAMETER, REACT_GET_PROGRAM_NAME = 1, 3, 4, 7
 
 
 def start(block=2):
@@ -76,6 +76,10 @@ def seeds():
     keys = bytes([KEY_DOWN, 0, 0, 0, 0, 0, 0]) + bytes([KEY_DOWN, 0, 0, 0, 0, 0, 3]) * 3
     yield "editor-keys-random-patch-and-programs", start() + bytes([EDIT_OPEN, 0]) + keys + bytes(
         [EDIT_IDLE, QUERY_TEXT, 3, 0, 0]) + phrase(melody)
+
+    window_keys = b"".join(bytes([WINDOW_KEY, k]) for k in range(9)) * 2
+    yield "editor-keys-in-its-own-window", start() + bytes([EDIT_OPEN, 0]) + click(12) + window_keys + reaction(
+        3, REACT_CLOSE) + bytes([WINDOW_KEY, 2, EDIT_OPEN, 0, WINDOW_KEY, 0])
 
     events = bytes([EVENTS, 12]) + b"".join(bytes([k, 0, 0x90 if k % 2 else 0xB0, 60 + k, 100]) for k in range(12))
     yield "events-of-every-kind", start() + events + bytes([PROCESS_REPLACING, 0x46]) + bytes(
