@@ -25,8 +25,9 @@ class GuardedBuffer;
 /// The largest output sample the checks accept while the host has sent only values in range.
 constexpr float kOutputBound = 64.0f;
 
-/// At most this many frames are rendered in one life, so that every input runs quickly.
-constexpr int64_t kFramesPerLife = 1 << 17;
+/// At most this many frames (four of the longest blocks) are rendered in one life, so that every
+/// input runs quickly; the soak renders for hours.
+constexpr int64_t kFramesPerLife = 1 << 15;
 
 class HostileHost {
 public:
