@@ -60,11 +60,12 @@ enum ReactionKind : int32_t {
     kReactionKinds,
 };
 
-const char* const kReactionKindNames[] = {"nothing",        "effEditClose",        "effEditOpen",
-                                          "effEditIdle",    "setParameter",        "getParameter",
-                                          "effSetProgram",  "effGetProgramName",   "effEditKeyDown r",
-                                          "effEditKeyDown right", "effEditClose+effEditOpen", "effGetParamDisplay",
-                                          "effEditGetRect", "effGetProgramNameIndexed"};
+const char* const kReactionKindNames[] = {
+    "nothing",           "effEditClose",         "effEditOpen",              "effEditIdle",
+    "setParameter",      "getParameter",         "effSetProgram",            "effGetProgramName",
+    "effEditKeyDown r",  "effEditKeyDown right", "effEditClose+effEditOpen", "effGetParamDisplay",
+    "effEditGetRect",    "effGetProgramNameIndexed",
+};
 
 constexpr int32_t kAlways = -1;
 
@@ -142,7 +143,7 @@ const char* const kCanDoTexts[] = {
 
 HostileHost* activeHost = nullptr;
 
-/// The number of lines of trace text a life writes at most, so a long input stays readable.
+/// The trace text a life writes at most, in bytes, so a long input stays readable.
 constexpr size_t kMostTraceBytes = 1 << 20;
 
 uint32_t nextRandom(uint32_t& state)
