@@ -36,13 +36,17 @@ float usableTempo(double hostTempo, double defaultTempo)
 
 }  // namespace
 
-void SynthCore::processReplacing(float** inputs, float** outputs, int32_t sampleFrames)
+void SynthCore::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
 {
-    replacing = true;
-    process(inputs, outputs, sampleFrames);
+    renderBlock(outputs, sampleFrames, BlockOutput::kReplace);
 }
 
 void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+{
+    renderBlock(outputs, sampleFrames, BlockOutput::kAccumulate);
+}
+
+void SynthCore::renderBlock(float** outputs, int32_t sampleFrames, BlockOutput output)
 {
     const TimeInfo* time = getTimeInfo(kTimeInfoMask);
     tempo = usableTempo(time != nullptr ? time->tempo : defaultTimeInfo.tempo, defaultTimeInfo.tempo);
@@ -51,10 +55,10 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
     const int32_t frames = std::max(sampleFrames, 0);
     const int32_t holdLength = frames + static_cast<int32_t>(sampleRate * kActivityHoldSeconds);
 
-    hostOutputs[0] = outputs != nullptr ? outputs[0] : nullptr;
-    hostOutputs[1] = outputs != nullptr ? outputs[1] : nullptr;
-    if (replacing) {
-        for (float* channel : hostOutputs) {
+    const BlockTarget target{{outputs != nullptr ? outputs[0] : nullptr, outputs != nullptr ? outputs[1] : nullptr},
+                             output};
+    if (output == BlockOutput::kReplace) {
+        for (float* channel : target.channels) {
             if (channel != nullptr)
                 memset(channel, 0, sizeof(float) * static_cast<size_t>(frames));
         }
@@ -69,12 +73,12 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
         const int32_t n = static_cast<int32_t>(tickCountdown);
         if (n > remaining) {
             tickCountdown = tickCountdown - static_cast<float>(remaining);
-            renderSlice(pos, remaining);
+            renderSlice(target, pos, remaining);
             break;
         }
         remaining -= n;
         if (n > 0) {
-            renderSlice(pos, n);
+            renderSlice(target, pos, n);
             pos += n;
             updateMeters(n);
         }
@@ -95,8 +99,6 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
         nextSliceLength = static_cast<int32_t>(tickCountdown);
     }
 
-    replacing = false;
-
     if (activityCountdown != 0) {
         activityCountdown = std::max(activityCountdown - frames, 0);
         if (activityCountdown != activityReported) {
@@ -106,12 +108,12 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
     }
 }
 
-void SynthCore::renderSlice(int32_t start, int32_t count)
+void SynthCore::renderSlice(const BlockTarget& target, int32_t start, int32_t count)
 {
     // Replacing into two host buffers: render in place.
-    if (replacing && hostOutputs[0] != nullptr && hostOutputs[1] != nullptr) {
-        renderSections(hostOutputs, start, count);
-        renderEffects(hostOutputs, start, count);
+    if (target.output == BlockOutput::kReplace && target.channels[0] != nullptr && target.channels[1] != nullptr) {
+        renderSections(target.channels, start, count);
+        renderEffects(target.channels, start, count);
         return;
     }
 
@@ -132,11 +134,11 @@ void SynthCore::renderSlice(int32_t start, int32_t count)
         renderSections(pieceChannels, 0, length);
         renderEffects(pieceChannels, 0, length);
         for (int32_t c = 0; c < 2; ++c) {
-            float* destination = hostOutputs[c];
+            float* destination = target.channels[c];
             if (destination == nullptr)
                 continue;
             destination += start + done;
-            if (replacing) {
+            if (target.output == BlockOutput::kReplace) {
                 memcpy(destination, pieceChannels[c], sizeof(float) * static_cast<size_t>(length));
             } else {
                 for (int32_t i = 0; i < length; ++i)

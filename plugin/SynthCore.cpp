@@ -57,7 +57,6 @@ SynthCore::SynthCore(HostCallbacks* hostCallbacks)
 
     scratch.reset();
     scratchLength = 0;
-    replacing = false;
 
     delay = createStereoDelay(kConstructionSampleRate, kDelayMaxMilliseconds);
     reverb = createReverb(kConstructionSampleRate);
@@ -145,7 +144,6 @@ void SynthCore::setSampleRate(float rate)
 {
     if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate))
         return;
-    PluginBase::setSampleRate(rate);
     sampleRate = rate;
     gorak::setSampleRate(delay, rate);
     gorak::setSampleRate(reverb, rate);
@@ -154,7 +152,6 @@ void SynthCore::setSampleRate(float rate)
 
 void SynthCore::setBlockSize(int32_t frames)
 {
-    PluginBase::setBlockSize(frames);
     if (frames == scratchLength)
         return;
     scratch.reset();

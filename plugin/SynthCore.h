@@ -101,7 +101,6 @@ public:
     std::unique_ptr<float[]> scratch;
     int32_t scratchLength = 0;
     float* scratchChannels[2]{};
-    bool replacing = false;
     float panCosTable[kQuarterWaveTableSize]{};
     float panSinTable[kQuarterWaveTableSize]{};
     StereoDelay* delay = nullptr;  // owned
@@ -116,13 +115,21 @@ private:
     // Used by accumulating processing when the host has not given a block size (no scratch).
     static constexpr int32_t kFallbackScratchFrames = 256;
 
-    float* hostOutputs[2]{};  // the current block's output channels
+    /// What a block does with the host's output buffers.
+    enum class BlockOutput { kReplace, kAccumulate };
+    /// The host's output channels of a block (either may be missing) and what the block does to them.
+    struct BlockTarget {
+        float* channels[2];
+        BlockOutput output;
+    };
+
     std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
     float fallbackScratch[2 * kFallbackScratchFrames]{};
 
+    void renderBlock(float** outputs, int32_t sampleFrames, BlockOutput output);
     void dispatch(const QueuedEvent& record);
     void updateMeters(int32_t sliceLength);
-    void renderSlice(int32_t start, int32_t count);
+    void renderSlice(const BlockTarget& target, int32_t start, int32_t count);
     void beginSlice(int32_t count);
     void finishSlice();
     void renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,

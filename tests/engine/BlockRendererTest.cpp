@@ -168,7 +168,6 @@ TEST_F(BlockRendererTest, ReplacingOverwritesAndAccumulatingAdds)
     const TruncationRounding truncation;  // the sum is taken under the engine's rounding
     for (size_t i = 0; i < 512; ++i)
         ASSERT_EQ(accLeft[i], 0.25f + replacedLeft[i]) << i;
-    EXPECT_FALSE(core->replacing);
 }
 
 TEST_F(BlockRendererTest, AccumulatingBlocksLargerThanTheScratchOrWithoutOneRenderWhole)
@@ -269,7 +268,6 @@ TEST_F(BlockRendererTest, ABlockOfZeroFramesRendersNothingAndRunsNoTick)
     core->process(nullptr, outputs, 0);
     core->processReplacing(nullptr, nullptr, -5);
     EXPECT_EQ(core->tickCountdown, countdown);
-    EXPECT_FALSE(core->replacing);
 }
 
 TEST_F(BlockRendererTest, TheAudioPathDoesNotAllocate)
