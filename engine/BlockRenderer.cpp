@@ -3,6 +3,7 @@
 // the host cuts the audio. At each tick the due events are applied and controlUpdate runs; the
 // samples up to the next tick are rendered by renderSections and renderEffects.
 
+#include "engine/EngineTuning.h"
 #include "engine/TruncationRounding.h"
 #include "plugin/SynthCore.h"
 
@@ -14,24 +15,15 @@ namespace gorak {
 
 namespace {
 
-constexpr float kControlTickSeconds = 0.005f;
-constexpr float kActivityHoldSeconds = 0.2f;
-constexpr float kMeterKeep = 0.95f;
-constexpr float kMeterTake = 0.05f;
-constexpr float kMeterCeiling = 1.0f;
 constexpr int32_t kTimeInfoMask = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
 
-// Glide and delay times divide by the tempo. A tempo that is not a positive number falls back to
-// the default; others are held within what any host plays, so no division sees 0, NaN or a
-// value that would make the glide step overflow.
-constexpr float kLowestTempo = 1.0f;
-constexpr float kHighestTempo = 1000.0f;
-
+/// A tempo that is not a positive number falls back to the default; others are held within
+/// the tempo range.
 float usableTempo(double hostTempo, double defaultTempo)
 {
     if (!(hostTempo > 0.0) || !std::isfinite(hostTempo))
         hostTempo = defaultTempo;
-    return std::clamp(static_cast<float>(hostTempo), kLowestTempo, kHighestTempo);
+    return std::clamp(static_cast<float>(hostTempo), kLowestTempoBpm, kHighestTempoBpm);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // processEvents: the block's MIDI messages become time-stamped records of the event queue; the
 // channel-mode controllers reset the engine at once. All sixteen channels are treated alike.
 
+#include "engine/EngineTuning.h"
 #include "plugin/SynthCore.h"
 
 namespace gorak {
@@ -25,12 +26,6 @@ enum ChannelModeController : int32_t {
     kMonoOn = 126,
     kPolyOn = 127,
 };
-
-constexpr float kSevenBitScale = 0.007874015718698502f;   // 1/127
-constexpr float kBendScaleLow = 0.00006103515625f;        // 2^-14, up to the centre 8192
-constexpr float kBendScaleHigh = 6.103888154029846e-05f;  // 1/16383, above the centre
-constexpr int32_t kBendCentre = 8192;
-constexpr int32_t kHighestProgram = 63;
 
 }  // namespace
 
@@ -76,7 +71,7 @@ int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
             break;
         }
         case kProgramChange: {
-            if (queueFull || data1 > kHighestProgram)
+            if (queueFull || data1 > kHighestMidiProgram)
                 break;
             QueuedEvent& record = eventQueue.reserve(event.deltaFrames);
             record.kind = kEventProgramChange;

@@ -20,9 +20,6 @@ struct OscillatorState {
 };
 
 constexpr int32_t kOscillatorShapeCount = 3;
-constexpr int32_t kOctaveCount = 5;
-
-inline constexpr float OctaveFactorTable[kOctaveCount] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 
 /// Rises from 0.5 to 1.5 over the first half-cycle, then falls from 0.5 to -0.5.
 inline float shapeSplitRamp(float x, float /*width*/)

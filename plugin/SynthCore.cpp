@@ -1,5 +1,6 @@
 #include "plugin/SynthCore.h"
 
+#include "engine/EngineTuning.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ShelvingEq.h"
 #include "engine/effects/StereoDelay.h"
@@ -12,22 +13,6 @@
 namespace gorak {
 
 namespace {
-
-constexpr float kConstructionSampleRate = 44100.0f;
-constexpr int32_t kDelayMaxMilliseconds = 5000;
-constexpr float kLowShelfHz = 150.0f;
-constexpr float kLowShelfGainDb = 12.0f;
-constexpr float kHighShelfHz = 10000.0f;
-constexpr float kHighShelfGainDb = 12.0f;
-
-// Rates outside this range are refused, and the previous rate stays. The floor is the lowest
-// rate hosts use. Below it the engine's fixed tunings stop holding: the attack adds
-// 2466.9153 / rate of the distance to its peak per sample, so it overshoots the peak below
-// 2467 Hz and grows without bound below 1233.5 Hz (the output reached 3.4e38); and at 3.5 to
-// 5 kHz some factory programs still peak beyond +-4 (6.3), where from 5.5 kHz on all of them
-// stay within +-2. Absurdly high rates would overflow the delay's capacity.
-constexpr float kLowestSampleRate = 8000.0f;
-constexpr float kHighestSampleRate = 1536000.0f;
 
 constexpr const char* kCanDoTexts[] = {
     "receiveVstEvents",
@@ -58,20 +43,20 @@ SynthCore::SynthCore(HostCallbacks* hostCallbacks)
     scratch.reset();
     scratchLength = 0;
 
-    delay = createStereoDelay(kConstructionSampleRate, kDelayMaxMilliseconds);
-    reverb = createReverb(kConstructionSampleRate);
-    equaliser = createShelvingEq(kConstructionSampleRate, kLowShelfHz, kLowShelfGainDb, kHighShelfHz,
+    delay = createStereoDelay(kConstructionSampleRateHz, kDelayMaxMilliseconds);
+    reverb = createReverb(kConstructionSampleRateHz);
+    equaliser = createShelvingEq(kConstructionSampleRateHz, kLowShelfHz, kLowShelfGainDb, kHighShelfHz,
                                  kHighShelfGainDb);
     lastDelayLevel = 0.0f;
     lastReverbLevel = 0.0f;
 
-    setSampleRate(kConstructionSampleRate);
+    setSampleRate(kConstructionSampleRateHz);
 
     // Quarter-wave tables for the pan law and the drive curve. The angle step and pi/2 are
     // single-precision constants; the products and the functions are taken in double precision.
     for (int32_t i = 0; i < kQuarterWaveTableSize; ++i) {
-        const double angle = static_cast<double>(i) * static_cast<double>(0.0009765625f)
-                             * static_cast<double>(1.5707964f);
+        const double angle = static_cast<double>(i) * static_cast<double>(kQuarterWaveAngleStep)
+                             * static_cast<double>(kHalfPi);
         panCosTable[i] = static_cast<float>(std::cos(angle));
         panSinTable[i] = static_cast<float>(std::sin(angle));
     }
@@ -142,7 +127,7 @@ void SynthCore::resume()
 
 void SynthCore::setSampleRate(float rate)
 {
-    if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate))
+    if (!(rate >= kLowestSampleRateHz && rate <= kHighestSampleRateHz))
         return;
     sampleRate = rate;
     gorak::setSampleRate(delay, rate);

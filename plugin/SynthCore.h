@@ -8,6 +8,7 @@
 // atomics that any thread may set. setSampleRate, setBlockSize, suspend and resume reallocate or
 // clear engine memory; hosts issue them while no block is being processed.
 
+#include "engine/EngineTuning.h"
 #include "engine/EventQueue.h"
 #include "engine/GlideCursor.h"
 #include "engine/NoteStack.h"
@@ -25,8 +26,6 @@ namespace gorak {
 struct StereoDelay;
 struct Reverb;
 struct ShelvingEq;
-
-constexpr int32_t kQuarterWaveTableSize = 1025;
 
 /// The unique ID "GORK", first letter in the most significant byte.
 constexpr int32_t kGorakUniqueID = ('G' << 24) | ('O' << 16) | ('R' << 8) | 'K';

@@ -3,6 +3,8 @@
 // fed the same mono sum. A plain record with free-standing operations; each does nothing for a
 // null record.
 
+#include "engine/EngineTuning.h"
+
 #include <cstdint>
 
 namespace gorak {
@@ -19,9 +21,6 @@ struct AllpassFilter {
     int32_t size;
     int32_t index;
 };
-
-constexpr int32_t kReverbTunings = 8;
-constexpr int32_t kReverbAllpassTunings = 4;
 
 struct Reverb {
     float sampleRate;

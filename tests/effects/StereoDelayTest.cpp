@@ -1,6 +1,6 @@
 #include "engine/effects/StereoDelay.h"
 
-#include "engine/TempoDivisionTable.h"
+#include "engine/EngineTuning.h"
 #include "engine/TruncationRounding.h"
 #include "tests/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
