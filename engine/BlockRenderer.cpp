@@ -3,9 +3,8 @@
 // the host cuts the audio. At each tick the due events are applied and controlUpdate runs; the
 // samples up to the next tick are rendered by renderSections and renderEffects.
 
-#include "engine/EngineTuning.h"
+#include "engine/SoundEngine.h"
 #include "engine/TruncationRounding.h"
-#include "plugin/SynthCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +13,6 @@
 namespace gorak {
 
 namespace {
-
-constexpr int32_t kTimeInfoMask = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
 
 /// A tempo that is not a positive number falls back to the default; others are held within
 /// the tempo range.
@@ -28,20 +25,10 @@ float usableTempo(double hostTempo, double defaultTempo)
 
 }  // namespace
 
-void SynthCore::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+void SoundEngine::process(float* const* outputs, int32_t sampleFrames, double hostTempo, BlockOutput output)
 {
-    renderBlock(outputs, sampleFrames, BlockOutput::kReplace);
-}
-
-void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
-{
-    renderBlock(outputs, sampleFrames, BlockOutput::kAccumulate);
-}
-
-void SynthCore::renderBlock(float** outputs, int32_t sampleFrames, BlockOutput output)
-{
-    const TimeInfo* time = getTimeInfo(kTimeInfoMask);
-    tempo = usableTempo(time != nullptr ? time->tempo : defaultTimeInfo.tempo, defaultTimeInfo.tempo);
+    // Taken before the rounding changes: the tempo is rounded to single precision to the nearest.
+    tempo = usableTempo(hostTempo, kDefaultTempoBpm);
 
     const TruncationRounding truncation;
     const int32_t frames = std::max(sampleFrames, 0);
@@ -94,13 +81,13 @@ void SynthCore::renderBlock(float** outputs, int32_t sampleFrames, BlockOutput o
     if (activityCountdown != 0) {
         activityCountdown = std::max(activityCountdown - frames, 0);
         if (activityCountdown != activityReported) {
-            meterChanged(-1, activityCountdown != 0 ? 1.0f : 0.0f);
+            listener.meterChanged(-1, activityCountdown != 0 ? 1.0f : 0.0f);
             activityReported = activityCountdown;
         }
     }
 }
 
-void SynthCore::renderSlice(const BlockTarget& target, int32_t start, int32_t count)
+void SoundEngine::renderSlice(const BlockTarget& target, int32_t start, int32_t count)
 {
     // Replacing into two host buffers: render in place.
     if (target.output == BlockOutput::kReplace && target.channels[0] != nullptr && target.channels[1] != nullptr) {
@@ -141,7 +128,18 @@ void SynthCore::renderSlice(const BlockTarget& target, int32_t start, int32_t co
     }
 }
 
-void SynthCore::updateMeters(int32_t sliceLength)
+// The effects chain on the slice, then the meter sums of the finished samples.
+void SoundEngine::renderEffects(float* const outputs[2], int32_t start, int32_t count)
+{
+    float* const pair[2] = {outputs[0] + start, outputs[1] + start};
+    effects.process(pair, count);
+    for (int32_t i = 0; i < count; ++i) {
+        meterSums[0] += std::fabs(pair[0][i]);
+        meterSums[1] += std::fabs(pair[1][i]);
+    }
+}
+
+void SoundEngine::updateMeters(int32_t sliceLength)
 {
     for (int32_t c = 0; c < 2; ++c) {
         meterLevels[c] = meterSums[c] / static_cast<float>(sliceLength) * kMeterTake + meterLevels[c] * kMeterKeep;
@@ -150,15 +148,15 @@ void SynthCore::updateMeters(int32_t sliceLength)
     }
     const float left = meterLevels[0];
     const float right = meterLevels[1];
-    meterChanged(0, 2.0f * left / (left + 1.0f));
-    meterChanged(1, 2.0f * right / (right + 1.0f));
+    listener.meterChanged(0, 2.0f * left / (left + 1.0f));
+    listener.meterChanged(1, 2.0f * right / (right + 1.0f));
     meterSums[0] = meterSums[1] = 0.0f;
 }
 
-void SynthCore::dispatch(const QueuedEvent& record)
+void SoundEngine::dispatch(const QueuedEvent& record)
 {
     if (record.kind & kEventProgramChange) {
-        setProgram(record.intValue);
+        listener.programChangeReceived(record.intValue);
     } else if (record.kind & kEventNoteOn) {
         noteOn(record);
     } else if (record.kind & kEventNoteOff) {

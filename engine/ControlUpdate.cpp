@@ -3,11 +3,10 @@
 // (exponentials, cosines) live here, not in the per-sample loop; they are evaluated in double
 // precision from the single-precision values and constants, and stored as float.
 
+#include "engine/SoundEngine.h"
+
 #include "engine/EngineTuning.h"
 #include "engine/ParameterChoice.h"
-#include "engine/effects/Reverb.h"
-#include "engine/effects/StereoDelay.h"
-#include "plugin/SynthCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +31,7 @@ float sweepDecayPerTick(float decay, float sampleRate)
 
 }  // namespace
 
-void SynthCore::controlUpdate()
+void SoundEngine::controlUpdate()
 {
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
@@ -96,26 +95,16 @@ void SynthCore::controlUpdate()
         section.gainRightTarget = gain * panSinTable[panStep];
     }
 
-    if (delay != nullptr) {
-        const float level = param(FX1_LEV);
-        delay->dry = 1.0f - kWetPerLevel * level;
-        delay->wet = kWetPerLevel * level;
-        const float feedback = kFeedbackPerLevel * param(FX1_FBCK);
-        delay->lines[0].feedback = feedback;
-        delay->lines[1].feedback = feedback;
-        const int32_t division = parameterChoice(FX1_TIME, param(FX1_TIME));
-        const int32_t length = limitDelayLength(delay, static_cast<int32_t>(TempoDivisionTable[division] * sampleRate / tempo));
-        setLength(delay, 0, length);
-        setLength(delay, 1, length);
-    }
+    // The delay time is a tempo division; the tempo range keeps it within 32 bits, and the
+    // chain limits it into the delay lines.
+    const float delayLevel = param(FX1_LEV);
+    const int32_t division = parameterChoice(FX1_TIME, param(FX1_TIME));
+    effects.setDelay(kWetPerLevel * delayLevel, 1.0f - kWetPerLevel * delayLevel, kFeedbackPerLevel * param(FX1_FBCK),
+                     static_cast<int32_t>(TempoDivisionTable[division] * sampleRate / tempo));
 
-    if (reverb != nullptr) {
-        const float level = param(FX2_LEV);
-        reverb->dry = 1.0f - kWetPerLevel * level;
-        reverb->wet = kWetPerLevel * level;
-        reverb->roomSize = param(FX2_SIZE);
-        reverb->damping = param(FX2_DAMP);
-    }
+    const float reverbLevel = param(FX2_LEV);
+    effects.setReverb(kWetPerLevel * reverbLevel, 1.0f - kWetPerLevel * reverbLevel, param(FX2_SIZE),
+                      param(FX2_DAMP));
 
     if (bendCurrent > bendTarget)
         bendCurrent = std::max(bendCurrent - kBendStepPerTick, bendTarget);

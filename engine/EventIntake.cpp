@@ -1,8 +1,9 @@
 // processEvents: the block's MIDI messages become time-stamped records of the event queue; the
 // channel-mode controllers reset the engine at once. All sixteen channels are treated alike.
 
+#include "engine/SoundEngine.h"
+
 #include "engine/EngineTuning.h"
-#include "plugin/SynthCore.h"
 
 namespace gorak {
 
@@ -29,7 +30,7 @@ enum ChannelModeController : int32_t {
 
 }  // namespace
 
-int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
+int32_t SoundEngine::processEvents(const MidiEvent* events, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const MidiEvent& event = events[i];

@@ -2,10 +2,11 @@
 // retriggered note and a legato move to another held key. Legato moves glide to the new pitch in
 // a time that is one of the tempo divisions, chosen by PORT_SPD.
 
+#include "engine/SoundEngine.h"
+
 #include "engine/EngineTuning.h"
 #include "engine/ParameterChoice.h"
 #include "engine/VelocityMode.h"
-#include "plugin/SynthCore.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ float glideStepToward(float target, float current, float portSpeed, float sample
 
 }  // namespace
 
-void SynthCore::noteOn(const QueuedEvent& record)
+void SoundEngine::noteOn(const QueuedEvent& record)
 {
     noteStack.push(static_cast<uint8_t>(record.note));
     glideTarget = noteFrequency(record.note, sampleRate);
@@ -62,7 +63,7 @@ void SynthCore::noteOn(const QueuedEvent& record)
     }
 }
 
-void SynthCore::noteOff(const QueuedEvent& record)
+void SoundEngine::noteOff(const QueuedEvent& record)
 {
     if (!noteStack.remove(static_cast<uint8_t>(record.note)))
         return;

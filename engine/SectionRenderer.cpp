@@ -4,9 +4,10 @@
 // step and the amplitude envelope, in that order. Section 12 renders the whole slice before
 // section 34, and both advance the glide: section 34 walks it one slice further along.
 
+#include "engine/SoundEngine.h"
+
 #include "engine/EngineTuning.h"
 #include "engine/Sine.h"
-#include "plugin/SynthCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ inline float clipLimit(float drive, float accent)
 
 }  // namespace
 
-void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t count)
+void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t count)
 {
     if (count <= 0) {
         for (VoiceSection& section : sections) {
@@ -91,7 +92,7 @@ void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t c
         finishSlice();
 }
 
-void SynthCore::beginSlice(int32_t count)
+void SoundEngine::beginSlice(int32_t count)
 {
     slice.length = nextSliceLength > count ? nextSliceLength : count;
     nextSliceLength = 0;
@@ -107,7 +108,7 @@ void SynthCore::beginSlice(int32_t count)
     }
 }
 
-void SynthCore::finishSlice()
+void SoundEngine::finishSlice()
 {
     if (slice.sounding[1] || slice.sounding[0]) {
         const GlideCursor& last = slice.glide[slice.sounding[1] ? 1 : 0];
@@ -117,7 +118,7 @@ void SynthCore::finishSlice()
     slice.rendered = 0;
 }
 
-void SynthCore::renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
+void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
                               int32_t count)
 {
     const RenderRates rates(sampleRate);

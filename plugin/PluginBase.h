@@ -4,6 +4,7 @@
 // the properties the host reads from the effect record. The VST adapter (vst/) maps the host's
 // binary interface onto this class; tests drive it directly.
 
+#include "engine/MidiEvent.h"
 #include "plugin/HostCallbacks.h"
 #include "plugin/PluginEditor.h"
 
@@ -12,12 +13,6 @@
 #include <memory>
 
 namespace gorak {
-
-/// One MIDI message of the block's event list, with its position in the block.
-struct MidiEvent {
-    int32_t deltaFrames;
-    uint8_t data[3];
-};
 
 /// What a host reads of one output pin; getOutputProperties writes label and flags only.
 struct PinProperties {

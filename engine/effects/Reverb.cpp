@@ -162,6 +162,26 @@ void clear(Reverb* reverb)
     }
 }
 
+void setMix(Reverb* reverb, float wet, float dry)
+{
+    if (reverb == nullptr)
+        return;
+    reverb->wet = wet;
+    reverb->dry = dry;
+}
+
+void setRoomSize(Reverb* reverb, float roomSize)
+{
+    if (reverb != nullptr)
+        reverb->roomSize = roomSize;
+}
+
+void setDamping(Reverb* reverb, float damping)
+{
+    if (reverb != nullptr)
+        reverb->damping = damping;
+}
+
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count)
 {
     if (reverb == nullptr || inputs == nullptr || outputs == nullptr || !hasMemories(*reverb))

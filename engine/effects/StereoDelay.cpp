@@ -119,6 +119,22 @@ void clear(StereoDelay* delay)
     }
 }
 
+void setMix(StereoDelay* delay, float wet, float dry)
+{
+    if (delay == nullptr)
+        return;
+    delay->wet = wet;
+    delay->dry = dry;
+}
+
+void setFeedback(StereoDelay* delay, float feedback)
+{
+    if (delay == nullptr)
+        return;
+    for (DelayLine& line : delay->lines)
+        line.feedback = feedback;
+}
+
 int32_t limitDelayLength(const StereoDelay* delay, int32_t samples)
 {
     if (delay == nullptr || delay->capacity < 1)
