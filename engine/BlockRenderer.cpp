@@ -1,4 +1,4 @@
-// The block renderer: the host's audio call. The block is cut into slices by a control clock that
+// The block renderer: one block of audio. The block is cut into slices by a control clock that
 // ticks every 5 ms of samples and runs on across blocks, so tick positions do not depend on how
 // the host cuts the audio. At each tick the due events are applied and controlUpdate runs; the
 // samples up to the next tick are rendered by renderSections and renderEffects.
