@@ -11,9 +11,11 @@ case "$mode" in
   *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac
 
-build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxtst-dev)
-test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 wine wine64
-               fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour)
+build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxtst-dev lv2-dev)
+# wine32:i386 runs the 32-bit Windows build; it needs the i386 architecture, added below.
+test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+               fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour
+               python3-numpy python3-scipy liblilv-dev lilv-utils sordi)
 # sox reads the rendered files back; openttd-openmsx ships real-world MIDI files (about 100 kB).
 test_packages+=(sox openttd-openmsx)
 packages=("${build_packages[@]}")
@@ -25,10 +27,27 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # The i386 packages go in after the others, as Wine's 32-bit part is installed on a machine
+    # that has the 64-bit one.
+    native=() foreign=()
+    for package in "${missing[@]}"; do
+      if [[ "$package" == *:i386 ]]; then foreign+=("$package"); else native+=("$package"); fi
+    done
+    for group in native foreign; do
+      declare -n list="$group"
+      if [ ${#list[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${list[@]}"
+      fi
+    done
   else
     echo "Gorak needs these Debian packages; install them with:" >&2
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+    fi
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi

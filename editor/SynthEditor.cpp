@@ -32,6 +32,10 @@ constexpr ProgramStepKey kProgramStepKeys[] = {
 
 constexpr int32_t kRandomPatchCharacter = 'r';
 
+// The editor's own window numbers its keys as the host's key requests do.
+static_assert(+kKeyLeft == +kVirtualKeyLeft && +kKeyUp == +kVirtualKeyUp && +kKeyRight == +kVirtualKeyRight
+              && +kKeyDown == +kVirtualKeyDown);
+
 DibBytes pluginBitmapResource(int32_t id)
 {
     const BitmapResource resource = findBitmapResource(id);
@@ -238,6 +242,13 @@ int32_t SynthEditor::onKeyDown(const KeyCode& key)
         return 1;
     }
     return -1;
+}
+
+bool SynthEditor::keyPressed(const KeyStroke& key)
+{
+    if (detached)
+        return false;
+    return onKeyDown(KeyCode{key.character, key.virtualKey, key.modifiers}) == 1;
 }
 
 void SynthEditor::valueChanged(Control* control)

@@ -64,6 +64,9 @@ public:
     void valueChanged(Control* control) override;
     void beginEdit(int32_t tag) override;
     void endEdit(int32_t tag) override;
+    /// A key pressed in the editor's own window, for hosts that do not pass keys on: handled as
+    /// the host's key requests are.
+    bool keyPressed(const KeyStroke& key) override;
 
     /// Gives all 62 parameters random values and the current program a random name.
     void randomPatch();

@@ -160,6 +160,11 @@ void Frame::mouseWheel(Point where, float distance, int32_t buttons)
     }
 }
 
+bool Frame::keyDown(const KeyStroke& key)
+{
+    return owner != nullptr && owner->keyPressed(key);
+}
+
 void Frame::beginEdit(int32_t tag)
 {
     if (owner != nullptr)

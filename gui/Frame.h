@@ -9,6 +9,7 @@
 #include "gui/Control.h"
 #include "gui/DrawContext.h"
 #include "gui/Geometry.h"
+#include "gui/KeyStroke.h"
 #include "gui/PlatformWindow.h"
 
 #include <cstdint>
@@ -17,12 +18,15 @@
 
 namespace gorak {
 
-/// Whoever embeds the frame: hears the start and end of every gesture, to pass on to the host.
+/// Whoever embeds the frame: hears the start and end of every gesture, to pass on to the host,
+/// and the keys pressed in the frame's own window.
 class FrameOwner {
 public:
     virtual ~FrameOwner() = default;
     virtual void beginEdit(int32_t tag) = 0;
     virtual void endEdit(int32_t tag) = 0;
+    /// True when the key was used; the window passes an unused key on to the host's window.
+    virtual bool keyPressed(const KeyStroke& /*key*/) { return false; }
 };
 
 class Frame {
@@ -60,6 +64,9 @@ public:
     void mouseMoved(Point where, int32_t buttons);
     void mouseUp(Point where, int32_t buttons);
     void mouseWheel(Point where, float distance, int32_t buttons);
+
+    /// A key pressed while the frame's window has the keyboard focus; true when the owner used it.
+    bool keyDown(const KeyStroke& key);
 
     /// True while a control takes the mouse until the left button is released.
     bool isTracking() const { return tracking != nullptr; }

@@ -43,6 +43,29 @@ int32_t mouseState(WPARAM keyState)
 
 Point messagePoint(LPARAM lParam) { return Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
+struct KeyName {
+    WPARAM virtualKey;
+    uint8_t key;
+};
+
+/// The keys that type no character, by the kit's numbers.
+constexpr KeyName kKeyNames[] = {
+    {VK_LEFT, kKeyLeft},     {VK_UP, kKeyUp},         {VK_RIGHT, kKeyRight}, {VK_DOWN, kKeyDown},
+    {VK_ESCAPE, kKeyEscape}, {VK_RETURN, kKeyReturn}, {VK_TAB, kKeyTab},     {VK_BACK, kKeyBack},
+};
+
+uint8_t keyModifiers()
+{
+    uint8_t modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= kKeyModifierShift;
+    if (GetKeyState(VK_MENU) < 0)
+        modifiers |= kKeyModifierAlternate;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= kKeyModifierControl;
+    return modifiers;
+}
+
 }  // namespace
 
 Win32Window::Win32Window(Frame& owner) : frame(owner), instance(ownModule()) {}
@@ -68,6 +91,7 @@ std::unique_ptr<Win32Window> Win32Window::create(HWND parent, Frame& frame)
                                      size.width(), size.height(), parent, nullptr, result->instance, result.get());
     if (result->window == nullptr)
         return nullptr;
+    result->parent = parent;
     return result;
 }
 
@@ -127,6 +151,9 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
+        // The host may not pass keys on to the editor: a click gives the editor's window the
+        // keyboard.
+        SetFocus(window);
         SetCapture(window);
         frame.mouseDown(messagePoint(lParam), mouseState(wParam));
         if (!frame.isTracking() && (wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0)
@@ -158,9 +185,55 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         frame.mouseWheel(Point{where.x, where.y}, distance, mouseState(GET_KEYSTATE_WPARAM(wParam)));
         return 0;
     }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;  // also inside a host's dialog
+    case WM_KEYDOWN:
+        return keyDown(wParam, lParam);
+    case WM_KEYUP:
+        // The release follows its press: to the host when the press went there.
+        if (wParam < usedKeys.size() && usedKeys[wParam])
+            usedKeys[wParam] = false;
+        else
+            passToHost(message, wParam, lParam);
+        return 0;
+    case WM_CHAR:
+        // A character whose key press came without it (keyDown takes the ones that follow it).
+        if (!frame.keyDown(KeyStroke{static_cast<int32_t>(wParam), 0, keyModifiers()}))
+            passToHost(message, wParam, lParam);
+        return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+LRESULT Win32Window::keyDown(WPARAM virtualKey, LPARAM keyData)
+{
+    KeyStroke key{0, 0, keyModifiers()};
+    for (const KeyName& name : kKeyNames) {
+        if (virtualKey == name.virtualKey)
+            key.virtualKey = name.key;
+    }
+    // The host's message loop has already queued the character this key types, if any: it
+    // decides together with the key whether the editor uses the press.
+    MSG typed{};
+    const bool hasCharacter = key.virtualKey == 0 && PeekMessageW(&typed, window, WM_CHAR, WM_CHAR, PM_REMOVE);
+    if (hasCharacter)
+        key.character = static_cast<int32_t>(typed.wParam);
+    const bool used = frame.keyDown(key);
+    if (virtualKey < usedKeys.size())
+        usedKeys[virtualKey] = used;
+    if (!used) {
+        passToHost(WM_KEYDOWN, virtualKey, keyData);
+        if (hasCharacter)
+            passToHost(WM_CHAR, typed.wParam, typed.lParam);
+    }
+    return 0;
+}
+
+void Win32Window::passToHost(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (parent != nullptr && IsWindow(parent))
+        PostMessageW(parent, message, wParam, lParam);
 }
 
 std::unique_ptr<PlatformWindow> createNativeWindow(void* parentWindow, Frame& frame)

@@ -2,11 +2,14 @@
 // The Windows back end: a child window of the host's window, painted from the frame's buffer
 // with GDI. It holds the mouse (capture) during a drag, so a drag that leaves the window goes on.
 // Windows delivers its messages on the thread that made it, through the host's message loop.
+// A click gives it the keyboard focus, so the editor gets its keys also from hosts that do not
+// pass them on; keys it does not use go to the host's window.
 
 #include "gui/PlatformWindow.h"
 
 #include <windows.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -27,9 +30,14 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
+    LRESULT keyDown(WPARAM virtualKey, LPARAM keyData);
+    /// Hands a key message the editor did not use to the host's window.
+    void passToHost(UINT message, WPARAM wParam, LPARAM lParam);
 
     Frame& frame;
     HWND window = nullptr;
+    HWND parent = nullptr;
+    std::bitset<256> usedKeys;  // by virtual key: the editor used the key's last press
     HINSTANCE instance = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cstdint>
@@ -79,10 +80,44 @@ int32_t buttonBit(unsigned int button)
 constexpr unsigned int kWheelUp = Button4;
 constexpr unsigned int kWheelDown = Button5;
 
+struct KeyName {
+    KeySym symbol;
+    uint8_t key;
+};
+
+/// The keys that type no character, by the kit's numbers; the keypad's arrows count as arrows.
+constexpr KeyName kKeyNames[] = {
+    {XK_Left, kKeyLeft},     {XK_Up, kKeyUp},       {XK_Right, kKeyRight},     {XK_Down, kKeyDown},
+    {XK_KP_Left, kKeyLeft},  {XK_KP_Up, kKeyUp},    {XK_KP_Right, kKeyRight},  {XK_KP_Down, kKeyDown},
+    {XK_Escape, kKeyEscape}, {XK_Return, kKeyReturn}, {XK_Tab, kKeyTab},       {XK_BackSpace, kKeyBack},
+};
+
+KeyStroke keyStroke(XKeyEvent& event)
+{
+    char text[8] = {};
+    KeySym symbol = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
+    KeyStroke key;
+    for (const KeyName& name : kKeyNames) {
+        if (symbol == name.symbol)
+            key.virtualKey = name.key;
+    }
+    if (key.virtualKey == 0 && length == 1)
+        key.character = static_cast<unsigned char>(text[0]);
+    if ((event.state & ShiftMask) != 0)
+        key.modifiers |= kKeyModifierShift;
+    if ((event.state & Mod1Mask) != 0)
+        key.modifiers |= kKeyModifierAlternate;
+    if ((event.state & ControlMask) != 0)
+        key.modifiers |= kKeyModifierControl;
+    return key;
+}
+
 }  // namespace
 
 struct X11Window::Connection {
     Display* display = nullptr;
+    Window parent = 0;
     Window window = 0;
     Colormap colormap = 0;
     GC gc = nullptr;
@@ -132,7 +167,8 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parentWindow, Frame& 
     attributes.colormap = connection->colormap;
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask
+                            | KeyPressMask | KeyReleaseMask;
     connection->window = XCreateWindow(display, static_cast<Window>(parentWindow), 0, 0,
                                        static_cast<unsigned int>(size.width()), static_cast<unsigned int>(size.height()),
                                        0, 24, InputOutput, visualInfo.visual,
@@ -141,6 +177,7 @@ std::unique_ptr<X11Window> X11Window::create(unsigned long parentWindow, Frame& 
         connection->window = 0;  // the server made none
         return nullptr;
     }
+    connection->parent = static_cast<Window>(parentWindow);
     connection->gc = XCreateGC(display, connection->window, 0, nullptr);
     XMapWindow(display, connection->window);
     if (!trap.succeeded())
@@ -190,6 +227,7 @@ void X11Window::processEvents()
         case ButtonPress: {
             const XButtonEvent& e = event.xbutton;
             const Point where{e.x, e.y};
+            takeKeyboardFocus();
             const int32_t state = modifierState(e.state);
             if (e.button == kWheelUp || e.button == kWheelDown)
                 frame.mouseWheel(where, e.button == kWheelUp ? 1.0f : -1.0f, state);
@@ -208,10 +246,48 @@ void X11Window::processEvents()
             frame.mouseMoved(Point{e.x, e.y}, modifierState(e.state));
             break;
         }
+        case KeyPress: {
+            const unsigned int code = event.xkey.keycode;
+            const bool used = frame.keyDown(keyStroke(event.xkey));
+            if (code < usedKeys.size())
+                usedKeys[code] = used;
+            if (!used)
+                passToHost(event);
+            break;
+        }
+        case KeyRelease: {
+            // The release follows its press: to the host when the press went there.
+            const unsigned int code = event.xkey.keycode;
+            if (code < usedKeys.size() && usedKeys[code])
+                usedKeys[code] = false;
+            else
+                passToHost(event);
+            break;
+        }
         default:
             break;
         }
     }
+}
+
+void X11Window::takeKeyboardFocus()
+{
+    // The host may not pass keys on to the editor: a click gives the editor's window the
+    // keyboard, and the focus returns to the host's window when ours goes away.
+    ErrorTrap trap(connection->display);
+    XSetInputFocus(connection->display, connection->window, RevertToParent, CurrentTime);
+    trap.succeeded();
+}
+
+void X11Window::passToHost(XEvent& event)
+{
+    // Sent to the host's window, or up to the nearest of its ancestors that listens for keys.
+    event.xkey.window = connection->parent;
+    event.xkey.subwindow = None;
+    ErrorTrap trap(connection->display);
+    XSendEvent(connection->display, connection->parent, True,
+               event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    trap.succeeded();
 }
 
 std::unique_ptr<PlatformWindow> createNativeWindow(void* parentWindow, Frame& frame)

@@ -1,6 +1,7 @@
 #pragma once
 // The X11 back end: a plain child window (not XEmbed) of the window whose id the host passes, on
-// a connection of the editor's own.
+// a connection of the editor's own. A click gives it the keyboard focus, so the editor gets its
+// keys also from hosts that do not pass them on; keys it does not use go to the host's window.
 //
 // Threads: the connection is used only inside the frame's calls (open, idle, close and the mouse
 // handling they deliver), which the host makes one at a time, on whichever thread it uses for
@@ -9,8 +10,11 @@
 
 #include "gui/PlatformWindow.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
+
+union _XEvent;
 
 namespace gorak {
 
@@ -30,9 +34,13 @@ public:
 
 private:
     explicit X11Window(std::unique_ptr<Connection> connection, Frame& frame);
+    void takeKeyboardFocus();
+    /// Hands a key the editor did not use to the host's window.
+    void passToHost(_XEvent& event);
 
     std::unique_ptr<Connection> connection;
     Frame& frame;
+    std::bitset<256> usedKeys;  // by X key code: the editor used the key's last press
 };
 
 }  // namespace gorak

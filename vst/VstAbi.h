@@ -1,7 +1,8 @@
 #pragma once
-// The VST 2 binary interface as hosts lay it out on x86-64 (Linux and Win64 alike):
-// the effect record, the two call directions, the opcodes Gorak and its host tool use,
-// and the records that cross the boundary. Layouts are checked at compile time below.
+// The VST 2 binary interface as hosts lay it out on x86-64 (Linux and Win64 alike) and on 32-bit
+// x86 (Win32): the effect record, the two call directions, the opcodes Gorak and its host tool
+// use, and the records that cross the boundary. Pointer-sized fields move the offsets between
+// the two; both layouts are checked at compile time below.
 
 #include <cstddef>
 #include <cstdint>
@@ -293,31 +294,52 @@ enum KeyModifier : uint8_t {
     MODIFIER_CONTROL = 1 << 3,
 };
 
-static_assert(sizeof(void*) == 8, "Gorak's binary interface is laid out for 64-bit hosts");
-static_assert(sizeof(AEffect) == 192);
-static_assert(offsetof(AEffect, dispatcher) == 8);
-static_assert(offsetof(AEffect, process) == 16);
-static_assert(offsetof(AEffect, setParameter) == 24);
-static_assert(offsetof(AEffect, getParameter) == 32);
-static_assert(offsetof(AEffect, numPrograms) == 40);
-static_assert(offsetof(AEffect, numParams) == 44);
-static_assert(offsetof(AEffect, numInputs) == 48);
-static_assert(offsetof(AEffect, numOutputs) == 52);
-static_assert(offsetof(AEffect, flags) == 56);
-static_assert(offsetof(AEffect, reserved1) == 64);
-static_assert(offsetof(AEffect, reserved2) == 72);
-static_assert(offsetof(AEffect, initialDelay) == 80);
-static_assert(offsetof(AEffect, object) == 96);
-static_assert(offsetof(AEffect, user) == 104);
-static_assert(offsetof(AEffect, uniqueID) == 112);
-static_assert(offsetof(AEffect, version) == 116);
-static_assert(offsetof(AEffect, processReplacing) == 120);
-static_assert(offsetof(AEffect, processDoubleReplacing) == 128);
-static_assert(offsetof(AEffect, future) == 136);
+/// Where the pointer-sized fields put the records' members: the offsets for 64-bit hosts, then
+/// for 32-bit ones.
+struct AbiLayout {
+    size_t effectSize, dispatcher, process, setParameter, getParameter, numPrograms, numParams, numInputs,
+        numOutputs, flags, reserved1, reserved2, initialDelay, object, user, uniqueID, version, processReplacing,
+        processDoubleReplacing, future;
+    size_t eventsList, sysexSize, sysexDump;
+};
+
+constexpr AbiLayout kLayout64{192, 8, 16, 24, 32, 40, 44, 48, 52, 56, 64, 72, 80, 96, 104, 112, 116, 120, 128, 136,
+                              16, 48, 32};
+constexpr AbiLayout kLayout32{144, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 64, 68, 72, 76, 80, 84, 88,
+                              8, 32, 24};
+
+static_assert(sizeof(void*) == 8 || sizeof(void*) == 4, "VST 2 hosts are 32-bit or 64-bit");
+constexpr AbiLayout kLayout = sizeof(void*) == 8 ? kLayout64 : kLayout32;
+
+static_assert(sizeof(AEffect) == kLayout.effectSize);
+static_assert(offsetof(AEffect, magic) == 0);
+static_assert(offsetof(AEffect, dispatcher) == kLayout.dispatcher);
+static_assert(offsetof(AEffect, process) == kLayout.process);
+static_assert(offsetof(AEffect, setParameter) == kLayout.setParameter);
+static_assert(offsetof(AEffect, getParameter) == kLayout.getParameter);
+static_assert(offsetof(AEffect, numPrograms) == kLayout.numPrograms);
+static_assert(offsetof(AEffect, numParams) == kLayout.numParams);
+static_assert(offsetof(AEffect, numInputs) == kLayout.numInputs);
+static_assert(offsetof(AEffect, numOutputs) == kLayout.numOutputs);
+static_assert(offsetof(AEffect, flags) == kLayout.flags);
+static_assert(offsetof(AEffect, reserved1) == kLayout.reserved1);
+static_assert(offsetof(AEffect, reserved2) == kLayout.reserved2);
+static_assert(offsetof(AEffect, initialDelay) == kLayout.initialDelay);
+static_assert(offsetof(AEffect, object) == kLayout.object);
+static_assert(offsetof(AEffect, user) == kLayout.user);
+static_assert(offsetof(AEffect, uniqueID) == kLayout.uniqueID);
+static_assert(offsetof(AEffect, version) == kLayout.version);
+static_assert(offsetof(AEffect, processReplacing) == kLayout.processReplacing);
+static_assert(offsetof(AEffect, processDoubleReplacing) == kLayout.processDoubleReplacing);
+static_assert(offsetof(AEffect, future) == kLayout.future);
+static_assert(offsetof(VstEvents, events) == kLayout.eventsList);
+static_assert(sizeof(VstMidiSysexEvent) == kLayout.sysexSize);
+static_assert(offsetof(VstMidiSysexEvent, sysexDump) == kLayout.sysexDump);
+
+// The same on both.
 static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(offsetof(VstMidiEvent, midiData) == 24);
 static_assert(sizeof(VstEvent) == 32);
-static_assert(offsetof(VstEvents, events) == 16);
 static_assert(sizeof(VstTimeInfo) == 88);
 static_assert(offsetof(VstTimeInfo, tempo) == 32);
 static_assert(offsetof(VstTimeInfo, flags) == 84);

@@ -4,7 +4,13 @@ scans the built plug-in, plays it on a MIDI track, exports the audio, saves the 
 restores it in a second run. The exports are checked against gorak-host renders of the same
 notes and settings.
 
-    check_ardour.py PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY
+    check_ardour.py PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY [--lv2 BUNDLE]
+
+With --lv2 Ardour plays the LV2 bundle (found through LV2_PATH) instead of the VST 2 binary
+PLUGIN, and the same checks hold, against the same gorak-host renders of PLUGIN: Ardour's exports
+of the two builds agree within the same tolerances. Where LV2 differs it says so below: Ardour
+counts every port of an LV2 plug-in as a parameter, the four unnamed parameters have port names,
+and a program change inside the plug-in leaves Ardour's controls (the host's ports) as they were.
 
 Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stays in a private
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
@@ -134,12 +140,67 @@ class Checks:
         return condition
 
 
+class VstFormat:
+    """Ardour's view of the VST 2 build."""
+    name = "lxvst"
+    plugin_id = str(GORAK_ID)
+    parameter_count = 62
+
+    def install(self, root, plugin, env, checks):
+        """Puts the plug-in where Ardour finds it; returns what the Lua scripts name it by."""
+        plugin_copy = os.path.join(root, "plugins", "Gorak.so")
+        shutil.copy2(plugin, plugin_copy)
+        os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
+        info = scan(plugin_copy, env, checks)
+        if info is not None:
+            check_scan_entry(checks, info)
+        return plugin_copy
+
+    def is_listed(self, fact, plugin_argument):
+        return len(fact) > 2 and fact[2] == plugin_argument
+
+    def parameter_name(self, index, vst_name):
+        return vst_name
+
+    def played_values(self):
+        # The file's program change selected program 63 inside Gorak; Ardour's controls read the
+        # plug-in, so they show its values.
+        return PROGRAM_63
+
+
+class Lv2Format:
+    """Ardour's view of the LV2 bundle."""
+    name = "lv2"
+    plugin_id = "urn:gorak:synth"
+    parameter_count = 68  # Ardour counts every port; the 62 parameters come first
+
+    def __init__(self, bundle):
+        self.bundle = bundle
+
+    def install(self, root, plugin, env, checks):
+        shutil.copytree(self.bundle, os.path.join(env["LV2_PATH"], "Gorak.lv2"))
+        return self.plugin_id
+
+    def is_listed(self, fact, plugin_argument):
+        return len(fact) > 1 and fact[1] == plugin_argument
+
+    def parameter_name(self, index, vst_name):
+        return vst_name or f"unused {index}"
+
+    def played_values(self):
+        # The file's program change selected program 63 inside Gorak (the export shows it), but
+        # an LV2 plug-in cannot move the host's ports: Ardour's controls keep what it set.
+        return {**PROGRAM_15, **SETTINGS}
+
+
 def private_environment(root):
     env = dict(os.environ)
     for key, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache")):
         env[key] = os.path.join(root, folder)
         os.makedirs(env[key])
     env["LXVST_PATH"] = os.path.join(root, "plugins")
+    env["LV2_PATH"] = os.path.join(root, "lv2")
+    os.makedirs(env["LV2_PATH"])
     env.pop("VST_PATH", None)
     env.pop("VST3_PATH", None)
     return env
@@ -265,24 +326,26 @@ def check_scan_entry(checks, info):
           f"outputs, MIDI in {info.get('n_midi_inputs')} out {info.get('n_midi_outputs')}")
 
 
-def check_what_ardour_sees(checks, facts, host, plugin, plugin_copy):
+def check_what_ardour_sees(checks, facts, host, plugin, plugin_argument, plugin_format):
     """The plug-in list, the parameter names and ranges and the program names, against Gorak's
-    tables and against what gorak-host reads from the same binary."""
-    listed = [f for f in facts.get("lxvst", []) if len(f) > 2 and f[2] == plugin_copy]
-    checks.expect(len(listed) == 1 and listed[0][:2] == ["Gorak", str(GORAK_ID)],
-                  f"Ardour's plug-in list for {plugin_copy}: {listed}")
-    checks.expect(facts.get("plugin", [[None]])[0][:2] == ["Gorak", str(GORAK_ID)],
+    tables and against what gorak-host reads from the VST 2 binary."""
+    listed = [f for f in facts.get(plugin_format.name, []) if plugin_format.is_listed(f, plugin_argument)]
+    checks.expect(len(listed) == 1 and listed[0][:2] == ["Gorak", plugin_format.plugin_id],
+                  f"Ardour's plug-in list for {plugin_argument}: {listed}")
+    checks.expect(facts.get("plugin", [[None]])[0][:2] == ["Gorak", plugin_format.plugin_id],
                   f"the track's plug-in: {facts.get('plugin')}")
-    checks.expect(facts.get("parameter_count") == [["62"]], f"parameter count {facts.get('parameter_count')}")
+    checks.expect(facts.get("parameter_count") == [[str(plugin_format.parameter_count)]],
+                  f"parameter count {facts.get('parameter_count')}, expected {plugin_format.parameter_count}")
     info = json.loads(subprocess.run([host, "info", plugin, "--json"], capture_output=True, text=True, check=True,
                                      timeout=RUN_TIMEOUT).stdout)
     names = {int(i): name for i, name, _, _ in facts.get("parameter", [])}
     ranges = {int(i): (float(lower), float(upper)) for i, _, lower, upper in facts.get("parameter", [])}
-    host_names = {p["index"]: p["name"] for p in info["parameters"]}
+    host_names = {p["index"]: plugin_format.parameter_name(p["index"], p["name"]) for p in info["parameters"]}
     wrong = [f"{i}: {names.get(i)!r} in {ranges.get(i)}" for i in range(62)
              if names.get(i) != host_names.get(i) or ranges.get(i) != (0.0, 1.0)]
     checks.expect(not wrong, f"parameter names or ranges in Ardour: {wrong[:8]}")
-    wrong = [f"{i}: {names.get(i)!r}" for i, name in PARAMETER_NAMES.items() if names.get(i) != name]
+    wrong = [f"{i}: {names.get(i)!r}" for i, name in PARAMETER_NAMES.items()
+             if names.get(i) != plugin_format.parameter_name(i, name)]
     checks.expect(not wrong, f"parameter names in Ardour: {wrong}")
     programs = {int(i): label for i, label in facts.get("program", [])}
     host_programs = {p["index"]: p["indexedName"] for p in info["programs"]}
@@ -332,16 +395,15 @@ def mark_controllers_as_steps(session_file, source_name):
     tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 
 
-def check_reload(checks, facts, notes):
+def check_reload(checks, facts, notes, plugin_format):
     restored = values_of(facts, "restored")
     print("restored: " + ", ".join(f"{i} = {restored.get(i, ('?',))[0]}" for i in sorted(SETTINGS))
           + f"; Ardour's last preset {facts.get('last_preset', [['?']])[0][0]!r}")
     check_values(checks, "restored by the reloaded session", restored, {**PROGRAM_15, **SETTINGS})
     checks.expect(facts.get("region_notes") == [[str(notes)]],
                   f"notes Ardour read from the MIDI file: {facts.get('region_notes')}, expected {notes}")
-    # The file's program change selected program 63 inside Gorak; Ardour's controls read the
-    # plug-in, so they show its values.
-    check_values(checks, "after playing the file's program change", values_of(facts, "played"), PROGRAM_63)
+    check_values(checks, "after playing the file's program change", values_of(facts, "played"),
+                 plugin_format.played_values())
     labels = [f[0] for f in facts.get("last_preset", [])]
     checks.expect(labels[-1:] == [PROGRAM_NAMES[SECOND_PROGRAM]],
                   f"Ardour's last preset after selecting {SECOND_PROGRAM}: {labels}")
@@ -390,26 +452,21 @@ def check_second_export(checks, host, plugin, root, export_folder):
                       f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
 
 
-def run_sequence(root, plugin, host, demo, checks):
+def run_sequence(root, plugin, host, demo, checks, plugin_format):
     """Scan, first session with its export, second session from the saved one with its export;
     each step's facts are checked as they come. Raises ArdourCrashed."""
     os.makedirs(os.path.join(root, "plugins"))
     env = private_environment(root)
     shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
-    plugin_copy = os.path.join(root, "plugins", "Gorak.so")
-    shutil.copy2(plugin, plugin_copy)
-    os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
-
-    info = scan(plugin_copy, env, checks)
-    if info is not None:
-        check_scan_entry(checks, info)
+    plugin_argument = plugin_format.install(root, plugin, env, checks)
     session = os.path.join(root, "session")
     first_export = os.path.join(root, "export-phrase")
-    facts = run_lua("create_session.lua", [session, SESSION_NAME, str(RATE), first_export, PRESET_ID, plugin_copy],
+    facts = run_lua("create_session.lua", [session, SESSION_NAME, str(RATE), first_export, PRESET_ID,
+                                           plugin_argument, plugin_format.name],
                     env, os.path.join(root, "create_session.log"), checks)
     if not facts:
         return
-    check_what_ardour_sees(checks, facts, host, plugin, plugin_copy)
+    check_what_ardour_sees(checks, facts, host, plugin, plugin_argument, plugin_format)
     check_first_run(checks, facts, host, plugin, root, first_export)
     source = facts.get("region_source", [[""]])[0][0]
     found = [os.path.join(folder, source) for folder, _, files in os.walk(os.path.join(session, "interchange"))
@@ -421,10 +478,10 @@ def run_sequence(root, plugin, host, demo, checks):
     mark_controllers_as_steps(os.path.join(session, SESSION_NAME + ".ardour"), source)
     second_export = os.path.join(root, "export-midi-file")
     facts = run_lua("reload_session.lua", [session, SESSION_NAME, second_export, PRESET_ID,
-                                           str(MIDI_SECONDS), str(SECOND_PROGRAM)],
+                                           str(MIDI_SECONDS), str(SECOND_PROGRAM), plugin_format.name],
                     env, os.path.join(root, "reload_session.log"), checks)
     if facts:
-        check_reload(checks, facts, notes)
+        check_reload(checks, facts, notes, plugin_format)
         check_second_export(checks, host, plugin, root, second_export)
 
 
@@ -497,6 +554,7 @@ def lua_runs_made(root):
 
 def main():
     plugin, host, demo, work = sys.argv[1:5]
+    plugin_format = Lv2Format(sys.argv[6]) if sys.argv[5:6] == ["--lv2"] else VstFormat()
     if shutil.which(ARDOUR_LUA) is None or not os.access(SCANNER, os.X_OK):
         print(f"{ARDOUR_LUA} or {SCANNER} is not installed: skipped")
         return SKIPPED
@@ -508,7 +566,7 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
         checks = Checks()
         try:
-            run_sequence(root, plugin, host, demo, checks)
+            run_sequence(root, plugin, host, demo, checks, plugin_format)
             tally.add("gorak", lua_runs_made(root), 0)
             break
         except ArdourCrashed as crash:

@@ -2,16 +2,18 @@
 -- the plug-in, selects a program through Ardour's preset list, sets two parameters, writes a
 -- short phrase into a MIDI region, exports it and saves the session.
 --
---   ardour7-lua create_session.lua SESSION_DIR NAME RATE EXPORT_DIR PRESET_ID PLUGIN_PATH
+--   ardour7-lua create_session.lua SESSION_DIR NAME RATE EXPORT_DIR PRESET_ID PLUGIN [FORMAT]
 --
--- PLUGIN_PATH "-" runs the same steps on a MIDI track without an instrument: the control that
--- tells Ardour's own crashes from the plug-in's.
+-- FORMAT is lxvst (the default: PLUGIN is the path of the VST 2 binary) or lv2 (PLUGIN is the
+-- plug-in's URI). PLUGIN "-" runs the same steps on a MIDI track without an instrument: the
+-- control that tells Ardour's own crashes from the plug-in's.
 --
 -- Every fact goes to standard output as a line "gorak<TAB>key<TAB>value...", for the Python side
 -- to check. A step that cannot go on raises an error, which ends ardour7-lua with exit code 1.
 
 local session_dir, name, rate, export_dir, preset_id, plugin_path = arg[1], arg[2], tonumber(arg[3]), arg[4],
   arg[5], arg[6]
+local format = arg[7] or "lxvst"
 
 local function report(...)
   print(table.concat({ "gorak", ... }, "\t"))
@@ -30,12 +32,15 @@ local with_plugin = plugin_path ~= "-"
 local gorak
 if with_plugin then
   for info in ARDOUR.LuaAPI.list_plugins():iter() do
-    if info.type == ARDOUR.PluginType.LXVST then
+    if info.type == ARDOUR.PluginType.LXVST and format == "lxvst" then
       report("lxvst", info.name, info.unique_id, info.path, info.category)
       if info.path == plugin_path then gorak = info end
+    elseif info.type == ARDOUR.PluginType.LV2 and format == "lv2" then
+      report("lv2", info.name, info.unique_id, info.path, info.category)
+      if info.unique_id == plugin_path then gorak = info end
     end
   end
-  assert(gorak, "Ardour lists no LXVST plug-in at " .. plugin_path)
+  assert(gorak, "Ardour lists no " .. format .. " plug-in " .. plugin_path)
 end
 
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
@@ -59,8 +64,10 @@ if with_plugin then
     report("parameter", i, descriptor.label, descriptor.lower, descriptor.upper)
   end
 
-  -- Ardour offers a VST 2 plug-in's programs as presets named by effGetProgramNameIndexed.
+  -- Ardour offers a VST 2 plug-in's programs as presets named by effGetProgramNameIndexed, and
+  -- an LV2 plug-in's presets by their URIs.
   local function program_uri(index)
+    if format == "lv2" then return string.format("%s#program-%02d", plugin:unique_id(), index) end
     return string.format("VST:%d:%04d", plugin:unique_id(), index)
   end
   for index = 0, 64 do
@@ -70,6 +77,16 @@ if with_plugin then
 
   local chosen = plugin:preset_by_uri(program_uri(program))
   assert(chosen and plugin:load_preset(chosen), "Ardour could not select program " .. program)
+  if format == "lv2" then
+    -- Ardour has run the LV2 instrument for a cycle before the preset reached it, and Gorak's
+    -- voices and effects carry on from the program they played (a program change resets
+    -- nothing). Switched off and on, which clears them, it starts from the program as
+    -- gorak-host's reference renders do.
+    instrument:deactivate()
+    ARDOUR.LuaAPI.usleep(100000)
+    instrument:activate()
+    ARDOUR.LuaAPI.usleep(100000)
+  end
   for _, setting in ipairs(settings) do
     assert(ARDOUR.LuaAPI.set_processor_param(instrument, setting[1], setting[2]),
       "set_processor_param refused parameter " .. setting[1])
@@ -107,9 +124,12 @@ if with_plugin then
     return instrument:to_automatable():automation_control(
       Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
   end
+  -- An LV2 plug-in's count takes in all its ports; only the parameters have controls.
   for i = 0, count - 1 do
-    report("value", i, string.format("%.9g", control(i):get_value()),
-      string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+    if not control(i):isnil() then
+      report("value", i, string.format("%.9g", control(i):get_value()),
+        string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+    end
   end
   report("last_preset", plugin:last_preset().label)
 end

@@ -2,14 +2,16 @@
 -- reports the parameter values Ardour restored into Gorak, exports the region, then selects one
 -- more program through Ardour's preset list and reports the values it brought.
 --
---   ardour7-lua reload_session.lua SESSION_DIR NAME EXPORT_DIR PRESET_ID SECONDS PROGRAM
+--   ardour7-lua reload_session.lua SESSION_DIR NAME EXPORT_DIR PRESET_ID SECONDS PROGRAM [FORMAT]
 --
+-- FORMAT is lxvst (the default) or lv2, as for create_session.lua.
 -- PROGRAM "-" reloads the control session of create_session.lua, whose track has no instrument,
 -- and only exports it. Output lines are "gorak<TAB>key<TAB>value...", as in create_session.lua.
 
 local session_dir, name, export_dir, preset_id, seconds, program = arg[1], arg[2], arg[3], arg[4],
   tonumber(arg[5]), tonumber(arg[6])
 local with_plugin = arg[6] ~= "-"
+local format = arg[7] or "lxvst"
 
 local function report(...)
   print(table.concat({ "gorak", ... }, "\t"))
@@ -28,8 +30,10 @@ end
 local function report_values(key)
   if not with_plugin then return end
   for i = 0, plugin:parameter_count() - 1 do
-    report(key, i, string.format("%.9g", control(i):get_value()),
-      string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+    if not control(i):isnil() then
+      report(key, i, string.format("%.9g", control(i):get_value()),
+        string.format("%.9g", ARDOUR.LuaAPI.get_processor_param(instrument, i)))
+    end
   end
 end
 
@@ -58,7 +62,9 @@ report("exported", seconds * rate)
 report_values("played")
 
 if with_plugin then
-  local preset = plugin:preset_by_uri(string.format("VST:%d:%04d", plugin:unique_id(), program))
+  local uri = format == "lv2" and string.format("%s#program-%02d", plugin:unique_id(), program)
+    or string.format("VST:%d:%04d", plugin:unique_id(), program)
+  local preset = plugin:preset_by_uri(uri)
   assert(preset and plugin:load_preset(preset), "Ardour could not select program " .. program)
   report("last_preset", plugin:last_preset().label)
   report_values("selected")

@@ -3,7 +3,10 @@
 expected flags) every case opens it at 720 x 201 and exits 0, and the keys and the click change
 the picture: the arrow key steps the program, "r" rolls a random patch, the click flips the
 FLT12_TYPE switch (window rectangle 224, 82 to 241, 93) after the editor was opened twice
-without a close, as some hosts do. Without an editor the command still opens an empty host
+without a close, as some hosts do. Real key presses, with no effEditKeyDown, after a click on
+the panel that gives the editor's window the keyboard: the arrows and "r" do what they do when
+the host passes them on (the same pictures), and the keys the editor does not use reach the
+host window. Without an editor the command still opens an empty host
 window, sends the keys and the click, saves the screenshot and reports the missing editor with
 exit status 3.
 
@@ -20,12 +23,25 @@ EMPTY_WINDOW = (320, 200)
 EMPTY_WINDOW_COLOUR = bytes([0x30, 0x30, 0x30])
 NO_EDITOR_STATUS = 3
 
+# A click on the panel between the two sections, where there is no control.
+FOCUS_CLICK = ["--click", "303,104"]
+
 CASES = [
     ("plain", []),
     ("program-step", ["--key", "right", "--key", "right"]),
     ("random-patch", ["--key", "r"]),
     ("switch-click", ["--reopen", "--click", "232,87"]),
+    ("pressed-program-step", FOCUS_CLICK + ["--press", "right", "--press", "x", "--press", "right",
+                                            "--press", "escape"]),
+    ("pressed-random-patch", FOCUS_CLICK + ["--press", "r"]),
 ]
+
+# Each case whose keys were pressed for real: the case with the same picture whose keys the
+# host passed on, and the keys that reach the host window.
+PRESSED_CASES = {
+    "pressed-program-step": ("program-step", ["x", "escape"]),
+    "pressed-random-patch": ("random-patch", []),
+}
 
 
 def read_png(path):
@@ -57,7 +73,7 @@ XVFB_ATTEMPTS = 3
 
 
 def take_screenshot(launcher, host, plugin, png, actions):
-    """Runs the editor command in its own X server; returns (exit status, stderr)."""
+    """Runs the editor command in its own X server; returns (exit status, stdout, stderr)."""
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + launcher + [
         host, "editor", plugin, "--png", png, "--wait", "300"] + actions
     for _ in range(XVFB_ATTEMPTS):
@@ -67,7 +83,14 @@ def take_screenshot(launcher, host, plugin, png, actions):
             subprocess.run(["wineserver", "-k"], capture_output=True)
         if "Xvfb failed to start" not in result.stderr:
             break
-    return result.returncode, result.stderr
+    return result.returncode, result.stdout, result.stderr
+
+
+def keys_at_host(output):
+    for line in output.splitlines():
+        if line.startswith("keys at the host window:"):
+            return line.split(":", 1)[1].split()
+    return None
 
 
 def run_cases(launcher, host, plugin, has_editor, work, tag):
@@ -79,8 +102,11 @@ def run_cases(launcher, host, plugin, has_editor, work, tag):
         png = os.path.join(work, f"{tag}-{name}.png")
         if os.path.exists(png):
             os.remove(png)
-        status, stderr = take_screenshot(launcher, host, plugin, png, actions)
+        status, stdout, stderr = take_screenshot(launcher, host, plugin, png, actions)
         expected_status = 0 if has_editor else NO_EDITOR_STATUS
+        if name in PRESSED_CASES and keys_at_host(stdout) != PRESSED_CASES[name][1]:
+            failures.append(f"{tag} {name}: the host window got the keys {keys_at_host(stdout)}, "
+                            f"expected {PRESSED_CASES[name][1]}")
         if status != expected_status:
             failures.append(f"{tag} {name}: exit {status}, expected {expected_status}: {stderr.strip()}")
         if not has_editor and "has no editor" not in stderr:
@@ -108,6 +134,9 @@ def check_pictures(pictures, has_editor, tag):
         for name in ("program-step", "random-patch", "switch-click"):
             if name in pictures and pictures[name][2] == plain:
                 failures.append(f"{tag} {name}: the picture did not change")
+        for name, (forwarded, _) in PRESSED_CASES.items():
+            if name in pictures and forwarded in pictures and pictures[name] != pictures[forwarded]:
+                failures.append(f"{tag} {name}: the real key presses did not do what {forwarded} did")
     return failures
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The plug-in binaries export the entry main and nothing else, and the DLL needs no runtime
-library beyond those every Windows has.
+"""The plug-in binaries export the entry main and nothing else, and the DLLs need no runtime
+library beyond those every Windows has and carry a version resource with the product name and
+the version the about box shows. Release binaries are stripped.
 
-    check_exports.py so Gorak.so
-    check_exports.py dll Gorak.dll
+    check_exports.py so Gorak.so BUILD_TYPE [EXPORT]
+    check_exports.py dll Gorak.dll BUILD_TYPE VERSION ABOUT_ARTWORK_SCRIPT
 """
 import re
 import subprocess
@@ -18,6 +19,12 @@ def so_exports(path):
     return [line.split()[-1] for line in listing.splitlines() if line.strip()]
 
 
+def so_is_stripped(path):
+    sections = subprocess.run(["readelf", "-S", "-W", path], check=True, capture_output=True, text=True).stdout
+    return not re.search(r"\.symtab|\.debug_", sections)
+
+
+# objdump and windres of the x86-64 toolchain read 32-bit and 64-bit PE files alike.
 def dll_tables(path):
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], check=True, capture_output=True,
                           text=True).stdout
@@ -27,15 +34,47 @@ def dll_tables(path):
     return exports, imports
 
 
+def dll_is_stripped(path):
+    symbols = subprocess.run(["x86_64-w64-mingw32-objdump", "-t", path], check=True, capture_output=True,
+                             text=True).stdout
+    sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", path], check=True, capture_output=True,
+                              text=True).stdout
+    return "no symbols" in symbols and ".debug_" not in sections
+
+
+def dll_version_strings(path):
+    """The string values of the DLL's version resource, decompiled by windres."""
+    script = subprocess.run(["x86_64-w64-mingw32-windres", "-J", "coff", "-O", "rc", "-i", path], check=True,
+                            capture_output=True, text=True).stdout
+    if "VERSIONINFO" not in script:
+        return {}
+    return dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', script.split("VERSIONINFO", 1)[1]))
+
+
 def main():
-    kind, path = sys.argv[1], sys.argv[2]
+    kind, path, build_type = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
+    stripped = so_is_stripped(path) if kind == "so" else dll_is_stripped(path)
+    print(f"{path}: {build_type} build, {'stripped' if stripped else 'with symbols'}")
+    if build_type == "Release" and not stripped:
+        failures.append("a release binary carries symbols or debugging sections")
     if kind == "so":
+        # The VST 2 binary exports main; the LV2 binaries their descriptor functions.
+        expected = sys.argv[4] if len(sys.argv) > 4 else "main"
         exports = so_exports(path)
-        if exports != ["main"]:
-            failures.append(f"exports {exports}, expected only main")
+        if exports != [expected]:
+            failures.append(f"exports {exports}, expected only {expected}")
         print(f"{path}: exports {exports}")
     else:
+        version, about_script = sys.argv[4], sys.argv[5]
+        with open(about_script, encoding="utf-8") as f:
+            if f'"Version {version}"' not in f.read():
+                failures.append(f"the about picture ({about_script}) does not say Version {version}")
+        strings = dll_version_strings(path)
+        print(f"{path}: version resource {strings}")
+        for key, expected in (("ProductName", "Gorak"), ("ProductVersion", version), ("FileVersion", version)):
+            if strings.get(key) != expected:
+                failures.append(f"version resource {key} is {strings.get(key)!r}, expected {expected!r}")
         exports, imports = dll_tables(path)
         if exports != ["main"]:
             failures.append(f"exports {exports}, expected only main")

@@ -19,12 +19,8 @@ import check_editor as check_editor_script
 
 SKIPPED = 77
 
-# The C runtimes' exp and sin differ in their last bits. The differences stay near 1e-4 at
-# full scale (they do not grow over a render); five times that is the limit.
-RENDER_TOLERANCE = 5e-4
-
-
 def make_prefix():
+    # A 64-bit prefix runs the 32-bit programs too (through Wine's 32-bit part, wine32).
     prefix = tempfile.mkdtemp(prefix="gorak-wine-")
     os.environ.update({"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64",
                        "WINEPREFIX": prefix})
@@ -77,11 +73,14 @@ def check_render(host, host_exe, plugin_so, plugin_dll, midi, work):
         if len(native) != len(windows):
             failures.append(f"{name}: {len(native)} samples natively, {len(windows)} under Wine")
             continue
-        largest = max((abs(a - b) for a, b in zip(native, windows)), default=0.0)
+        # One engine, one arithmetic: the DLL's samples are the .so's, bit for bit.
         peak = max((abs(a) for a in native), default=0.0)
-        print(f"{name}: {len(native) // 2} frames, peak {peak:.6g}, largest difference {largest:.3g}")
-        if not largest <= RENDER_TOLERANCE:
-            failures.append(f"{name}: largest difference {largest:.3g} is above {RENDER_TOLERANCE}")
+        same = native.tobytes() == windows.tobytes()
+        largest = max((abs(a - b) for a, b in zip(native, windows)), default=0.0)
+        print(f"{name}: {len(native) // 2} frames, peak {peak:.6g}, "
+              f"{'bit-identical' if same else f'differs, largest difference {largest:.3g}'}")
+        if not same:
+            failures.append(f"{name}: the DLL's render is not bit-identical to the .so's (largest difference {largest:.3g})")
     return failures
 
 

@@ -8,11 +8,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace gorak::testing {
 namespace {
@@ -132,6 +136,38 @@ protected:
         idleFor(2);
     }
 
+    /// A real key press and release on the keyboard, with Shift held when asked.
+    void typeKey(KeySym symbol, bool shift = false)
+    {
+        const ::KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+        const ::KeyCode code = XKeysymToKeycode(display, symbol);
+        if (shift)
+            XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+        XSync(display, False);
+        idleFor(2);
+    }
+
+    /// The key symbols of the key presses that reached the parent (the host's window) since the
+    /// last call, Shift itself left out.
+    std::vector<KeySym> keysAtParent()
+    {
+        XSync(display, False);
+        std::vector<KeySym> keys;
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, parent, KeyPress, &event)) {
+            const KeySym symbol = XLookupKeysym(&event.xkey, 0);
+            if (symbol != XK_Shift_L)
+                keys.push_back(symbol);
+        }
+        while (XCheckTypedWindowEvent(display, parent, KeyRelease, &event)) {
+        }
+        return keys;
+    }
+
     StubHost host;
     SyntheticArtwork artwork;
     Display* display = nullptr;
@@ -188,6 +224,63 @@ TEST_F(X11EditorWindow, RealMouseEventsDragClickAndTurnTheWheel)
 
     idleFor(2);
     EXPECT_TRUE(showsTheOffscreenPicture());
+}
+
+TEST_F(X11EditorWindow, AClickGivesTheEditorTheKeyboardAndUnusedKeysGoToTheHostWindow)
+{
+    if (!XTestQueryExtension(display, &ignored, &ignored, &ignored, &ignored))
+        GTEST_SKIP() << "no XTest";
+    XSelectInput(display, parent, KeyPressMask | KeyReleaseMask);
+    // The keyboard starts with the host's window, as a host that keeps the keys has it.
+    XSetInputFocus(display, parent, RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(editor().open(reinterpret_cast<void*>(static_cast<uintptr_t>(parent))));
+    idleFor(3);
+    moveMouse(Point{303, 104});  // the panel between the sections: no control there
+    button(1, true);
+    button(1, false);
+    // With the pointer over the host's window next to the editor, the keys go where the focus is.
+    moveMouse(Point{760, 100});
+    keysAtParent();
+
+    struct Case {
+        KeySym symbol;
+        bool shift;
+        int32_t programAfter;
+        bool toHost;
+    };
+    const Case cases[] = {
+        {XK_Right, false, 1, false}, {XK_Down, false, 2, false},  {XK_Left, false, 1, false},
+        {XK_Up, false, 0, false},    {XK_Left, false, 63, false}, {XK_Right, false, 0, false},
+        {XK_KP_Right, false, 1, false}, {XK_x, false, 1, true},   {XK_r, true, 1, true},
+        {XK_Escape, false, 1, true}, {XK_space, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        const size_t updatesBefore = host.callsNamed("updateDisplay").size();
+        typeKey(c.symbol, c.shift);
+        const std::vector<KeySym> atHost = keysAtParent();
+        EXPECT_EQ(plugin->getProgram(), c.programAfter) << XKeysymToString(c.symbol);
+        EXPECT_EQ(atHost.size(), c.toHost ? 1u : 0u) << XKeysymToString(c.symbol);
+        if (c.toHost && atHost.size() == 1u) {
+            EXPECT_EQ(atHost[0], c.symbol);
+        }
+        EXPECT_EQ(host.callsNamed("updateDisplay").size(), updatesBefore + (c.toHost ? 0u : 1u))
+            << XKeysymToString(c.symbol);
+    }
+    // Nothing so far was a random patch (Shift+R is not "r"): the program keeps its factory name.
+    const std::string factoryName = FactoryBank[1].name;
+    EXPECT_EQ(std::string(plugin->currentProgramName()), factoryName);
+
+    // "r" rolls a random patch: new values, a new name, and the key stays with the editor.
+    const float cutoffBefore = plugin->getParameter(12);
+    typeKey(XK_r);
+    EXPECT_TRUE(keysAtParent().empty());
+    EXPECT_NE(std::string(plugin->currentProgramName()), factoryName);
+    EXPECT_NE(plugin->getParameter(12), cutoffBefore);
+
+    // A host that passes keys on still gets exactly one step per key.
+    const gorak::KeyCode forwarded{0, kVirtualKeyRight, 0};
+    EXPECT_EQ(editor().onKeyDown(forwarded), 1);
+    EXPECT_EQ(plugin->getProgram(), 2);
 }
 
 TEST_F(X11EditorWindow, OpeningIntoAWindowThatIsGoneFailsCleanly)

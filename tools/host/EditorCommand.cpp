@@ -22,8 +22,8 @@
 namespace gorak::host {
 
 const char* const kEditorHelp =
-    "usage: gorak-host editor PLUGIN --png FILE [--key KEY ...] [--click X,Y ...] [--wait MS]\n"
-    "         [--reopen]\n"
+    "usage: gorak-host editor PLUGIN --png FILE [--key KEY ...] [--press KEY ...] [--click X,Y ...]\n"
+    "         [--wait MS] [--reopen]\n"
     "\n"
     "Opens PLUGIN's editor in a top-level window of the size effEditGetRect gives (an X11 window\n"
     "on Linux: run under xvfb-run; a Win32 window on Windows or Wine), calls effEditIdle every\n"
@@ -34,6 +34,10 @@ const char* const kEditorHelp =
     "  --png FILE     the screenshot to write (required)\n"
     "  --key KEY      effEditKeyDown: a character (r) or a key name: left right up down return\n"
     "                 escape tab back; may be repeated\n"
+    "  --press KEY    a real key press and release, as the keyboard makes them (XTest on X11,\n"
+    "                 SendInput on Windows), to the window that has the keyboard focus, with no\n"
+    "                 effEditKeyDown; the same KEY names; may be repeated. The keys that reach\n"
+    "                 the host window itself are printed\n"
     "  --click X,Y    a left click at X,Y of the window (inside it: X from 0 to its width - 1,\n"
     "                 Y from 0 to its height - 1): XTest on X11, posted mouse messages on\n"
     "                 Windows; may be repeated\n"
@@ -61,6 +65,8 @@ constexpr KeyName kKeyNames[] = {
 
 struct EditorAction {
     bool isClick = false;
+    bool isKeyPress = false;  // a real key press rather than effEditKeyDown
+    std::string keyText;
     vst::VstKeyCode key{};
     int32_t x = 0, y = 0;
 };
@@ -101,7 +107,11 @@ bool readActions(const CommandLine& commandLine, std::vector<EditorAction>& acti
 {
     for (const auto& [name, value] : commandLine.options) {
         EditorAction action;
-        if (name == "key" && !parseKey(value, action.key)) {
+        if (name == "press") {
+            action.isKeyPress = true;
+            action.keyText = value;
+        }
+        if ((name == "key" || name == "press") && !parseKey(value, action.key)) {
             error = "--key " + value + ": give a character or one of left right up down return escape tab back";
             return false;
         }
@@ -112,7 +122,7 @@ bool readActions(const CommandLine& commandLine, std::vector<EditorAction>& acti
                 return false;
             }
         }
-        if (name == "key" || name == "click")
+        if (name == "key" || name == "press" || name == "click")
             actions.push_back(action);
     }
     return true;
@@ -148,7 +158,7 @@ int runEditorCommand(const std::vector<std::string>& words)
     std::string error;
     int64_t waitMilliseconds = 500;
     std::vector<EditorAction> actions;
-    const bool ok = parseCommandLine(words, {{"png", true}, {"key", true}, {"click", true}, {"wait", true}, {"reopen", false}},
+    const bool ok = parseCommandLine(words, {{"png", true}, {"key", true}, {"press", true}, {"click", true}, {"wait", true}, {"reopen", false}},
                                      commandLine, error)
                     && readInteger(commandLine, "wait", 0, 600000, waitMilliseconds, error)
                     && readActions(commandLine, actions, error);
@@ -236,6 +246,12 @@ int runEditorCommand(const std::vector<std::string>& words)
                     }
                     idleFor(effect, *window, editorOpen, 2);
                     window->releaseButton(action.x, action.y, error);
+                } else if (action.isKeyPress) {
+                    if (!window->typeKey(action.keyText, error)) {
+                        std::fprintf(stderr, "gorak-host editor: %s\n", error.c_str());
+                        status = kExitInputOutput;
+                        break;
+                    }
                 } else {
                     dispatch(effect, vst::effEditKeyDown, action.key.character, action.key.virt, nullptr,
                              static_cast<float>(action.key.modifier));
@@ -260,6 +276,10 @@ int runEditorCommand(const std::vector<std::string>& words)
                              screenshot.height, hasEditor ? "the editor" : "an empty host window");
                 std::fprintf(summary, "waiting: %.4f s CPU in %d idle rounds over %.2f s\n", idleCpu, idleCalls,
                              idleCalls * kIdleInterval.count() / 1000.0);
+                std::fprintf(summary, "keys at the host window:");
+                for (const std::string& key : window->keysReceived())
+                    std::fprintf(summary, " %s", key.c_str());
+                std::fprintf(summary, "\n");
             }
         }
         if (editorOpen) {

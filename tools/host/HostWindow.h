@@ -36,6 +36,15 @@ public:
     virtual bool releaseButton(int32_t x, int32_t y, std::string& error) = 0;
     /// The client area as it is on the screen, child windows included.
     virtual bool capture(Screenshot& screenshot, std::string& error) = 0;
+    /// A real key press and release, as the keyboard makes them: the window system delivers it to
+    /// whichever window has the keyboard focus. key is a character or left right up down return
+    /// escape tab back.
+    virtual bool typeKey(const std::string& key, std::string& error) = 0;
+    /// The keys pressed in this window itself (not in a child) so far, by the same names, in order.
+    const std::vector<std::string>& keysReceived() const { return receivedKeys; }
+
+protected:
+    std::vector<std::string> receivedKeys;
 };
 
 }  // namespace gorak::host

@@ -11,8 +11,36 @@ constexpr const char* kWindowClass = "GorakHostEditorWindow";
 /// The same colour as the X11 host window's: where the editor does not draw, both show it.
 constexpr COLORREF kBackgroundColour = RGB(0x30, 0x30, 0x30);
 
+struct KeyName {
+    const char* name;
+    WORD virtualKey;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", VK_LEFT}, {"right", VK_RIGHT}, {"up", VK_UP}, {"down", VK_DOWN},
+    {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"back", VK_BACK},
+};
+
+std::string keyName(WPARAM virtualKey)
+{
+    for (const KeyName& name : kKeyNames) {
+        if (virtualKey == name.virtualKey)
+            return name.name;
+    }
+    const UINT character = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR);
+    if (character >= 'A' && character <= 'Z')
+        return std::string(1, static_cast<char>(character - 'A' + 'a'));
+    return character > ' ' && character < 127 ? std::string(1, static_cast<char>(character)) : "?";
+}
+
+/// The keys pressed in the host window, kept in the window's own list (its user data).
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_KEYDOWN) {
+        if (auto* keys = reinterpret_cast<std::vector<std::string>*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            keys->push_back(keyName(wParam));
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -21,9 +49,14 @@ public:
     HostWindowWin32(HWND hostWindow, int32_t clientWidth, int32_t clientHeight)
         : window(hostWindow), width(clientWidth), height(clientHeight)
     {
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&receivedKeys));
     }
 
-    ~HostWindowWin32() override { DestroyWindow(window); }
+    ~HostWindowWin32() override
+    {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
 
     void* parentHandle() const override { return window; }
     intptr_t displayHandle() const override { return 0; }
@@ -86,6 +119,46 @@ public:
         DeleteDC(memoryDc);
         ReleaseDC(window, windowDc);
         return ok;
+    }
+
+    bool typeKey(const std::string& key, std::string& error) override
+    {
+        WORD virtualKey = 0;
+        bool shift = false;
+        for (const KeyName& name : kKeyNames) {
+            if (key == name.name)
+                virtualKey = name.virtualKey;
+        }
+        if (virtualKey == 0 && key.size() == 1) {
+            const SHORT scan = VkKeyScanA(key[0]);
+            if (scan != -1) {
+                virtualKey = static_cast<WORD>(scan & 0xFF);
+                shift = (scan & 0x100) != 0;
+            }
+        }
+        if (virtualKey == 0) {
+            error = "no key on the keyboard types " + key;
+            return false;
+        }
+        INPUT inputs[4]{};
+        UINT count = 0;
+        const auto add = [&](WORD code, bool release) {
+            inputs[count].type = INPUT_KEYBOARD;
+            inputs[count].ki.wVk = code;
+            inputs[count].ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+            ++count;
+        };
+        if (shift)
+            add(VK_SHIFT, false);
+        add(virtualKey, false);
+        add(virtualKey, true);
+        if (shift)
+            add(VK_SHIFT, true);
+        if (SendInput(count, inputs, sizeof(INPUT)) != count) {
+            error = "SendInput failed";
+            return false;
+        }
+        return true;
     }
 
 private:

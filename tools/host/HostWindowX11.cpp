@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace gorak::host {
 
@@ -19,6 +20,35 @@ int lowestBit(unsigned long mask)
         ++shift;
     }
     return shift;
+}
+
+struct KeyName {
+    const char* name;
+    KeySym symbol;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", XK_Left}, {"right", XK_Right}, {"up", XK_Up}, {"down", XK_Down},
+    {"return", XK_Return}, {"escape", XK_Escape}, {"tab", XK_Tab}, {"back", XK_BackSpace},
+};
+
+KeySym keySymbol(const std::string& key)
+{
+    for (const KeyName& name : kKeyNames) {
+        if (key == name.name)
+            return name.symbol;
+    }
+    return key.size() == 1 ? XStringToKeysym(key.c_str()) : NoSymbol;
+}
+
+std::string keyName(KeySym symbol)
+{
+    for (const KeyName& name : kKeyNames) {
+        if (symbol == name.symbol)
+            return name.name;
+    }
+    const char* text = XKeysymToString(symbol);
+    return text != nullptr ? text : "?";
 }
 
 uint8_t channel(unsigned long pixel, unsigned long mask)
@@ -52,7 +82,28 @@ public:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (event.type == KeyPress && event.xkey.window == window)
+                receivedKeys.push_back(keyName(XLookupKeysym(&event.xkey, 0)));
         }
+    }
+
+    bool typeKey(const std::string& key, std::string& error) override
+    {
+        int major = 0, minor = 0, eventBase = 0, errorBase = 0;
+        if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+            error = "the X server has no XTest extension";
+            return false;
+        }
+        const KeySym symbol = keySymbol(key);
+        const KeyCode code = symbol != NoSymbol ? XKeysymToKeycode(display, symbol) : 0;
+        if (code == 0) {
+            error = "no key on the keyboard types " + key;
+            return false;
+        }
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+        return true;
     }
 
     bool pressButton(int32_t x, int32_t y, std::string& error) override { return fakeButton(x, y, True, error); }
@@ -125,7 +176,7 @@ std::unique_ptr<HostWindow> HostWindow::create(int32_t width, int32_t height, st
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
     XSetWMNormalHints(display, window, &hints);
-    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+    XSelectInput(display, window, StructureNotifyMask | ExposureMask | KeyPressMask);
     XMapRaised(display, window);
     for (XEvent event;;) {
         XNextEvent(display, &event);

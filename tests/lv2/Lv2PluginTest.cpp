@@ -1,0 +1,478 @@
+// The LV2 plug-in through its descriptor, as a host drives it: ports connected to the test's
+// buffers, atom sequences forged into the event port, the notify port read back.
+
+#include "lv2/Lv2Descriptor.h"
+#include "lv2/Lv2Names.h"
+#include "lv2/Lv2Plugin.h"
+#include "plugin/FactoryBank.h"
+#include "tests/support/AllocationControl.h"
+
+#include <gtest/gtest.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/midi/midi.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gorak::testing {
+namespace {
+
+using lv2::kEventsInPort;
+using lv2::kNotifyPort;
+
+class UridMap {
+public:
+    UridMap()
+    {
+        feature.handle = this;
+        feature.map = [](LV2_URID_Map_Handle handle, const char* uri) {
+            auto& table = static_cast<UridMap*>(handle)->ids;
+            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
+        };
+    }
+    LV2_URID operator()(const char* uri) { return feature.map(this, uri); }
+    LV2_URID_Map feature{};
+
+private:
+    std::map<std::string, LV2_URID> ids;
+};
+
+/// A saved state as a host keeps it: values by key, with their types.
+struct SavedState {
+    struct Value {
+        std::vector<uint8_t> bytes;
+        uint32_t type;
+    };
+    std::map<uint32_t, Value> values;
+
+    static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
+                                  uint32_t /*flags*/)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(value);
+        static_cast<SavedState*>(handle)->values[key] = Value{{bytes, bytes + size}, type};
+        return LV2_STATE_SUCCESS;
+    }
+    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+    {
+        auto& values = static_cast<SavedState*>(handle)->values;
+        const auto found = values.find(key);
+        if (found == values.end())
+            return nullptr;
+        *size = found->second.bytes.size();
+        *type = found->second.type;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return found->second.bytes.data();
+    }
+};
+
+constexpr uint32_t kBlock = 512;
+constexpr size_t kAtomBytes = 16384;
+
+class Lv2Instance {
+public:
+    // Mapped here: the test's own map allocates, and the blocks run while allocations are counted.
+    explicit Lv2Instance(UridMap& urids)
+        : map(urids), midiType(urids(LV2_MIDI__MidiEvent)), chunkType(urids(LV2_ATOM__Chunk))
+    {
+        mapFeature = LV2_Feature{LV2_URID__map, &map.feature};
+        const LV2_Feature* features[] = {&mapFeature, nullptr};
+        const LV2_Descriptor& descriptor = lv2::pluginDescriptor();
+        handle = descriptor.instantiate(&descriptor, 44100.0, "/nowhere/", features);
+        if (handle == nullptr)
+            return;
+        for (int32_t i = 0; i < kNumParameters; ++i) {
+            parameters[i] = FactoryBank[0].values[i];
+            descriptor.connect_port(handle, static_cast<uint32_t>(i), &parameters[i]);
+        }
+        descriptor.connect_port(handle, kEventsInPort, events.data());
+        descriptor.connect_port(handle, lv2::kLeftOutPort, left.data());
+        descriptor.connect_port(handle, lv2::kRightOutPort, right.data());
+        descriptor.connect_port(handle, lv2::kLeftMeterPort, &meters[0]);
+        descriptor.connect_port(handle, lv2::kRightMeterPort, &meters[1]);
+        descriptor.connect_port(handle, kNotifyPort, notify.data());
+        descriptor.activate(handle);
+        lv2_atom_forge_init(&forge, &map.feature);
+        beginBlock();
+    }
+    ~Lv2Instance()
+    {
+        if (handle != nullptr)
+            lv2::pluginDescriptor().cleanup(handle);
+    }
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    lv2::Lv2Plugin& adapter() { return *static_cast<lv2::Lv2Plugin*>(handle); }
+    SynthCore& synth() { return adapter().synth(); }
+
+    void beginBlock()
+    {
+        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(events.data()), kAtomBytes);
+        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    }
+    void midi(int64_t frame, std::initializer_list<uint8_t> bytes)
+    {
+        lv2_atom_forge_frame_time(&forge, frame);
+        lv2_atom_forge_atom(&forge, static_cast<uint32_t>(bytes.size()), midiType);
+        lv2_atom_forge_write(&forge, bytes.begin(), static_cast<uint32_t>(bytes.size()));
+    }
+    void tempo(LV2_URID type, double beatsPerMinute)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, map(LV2_TIME__Position));
+        lv2_atom_forge_key(&forge, map(LV2_TIME__beatsPerMinute));
+        if (type == map(LV2_ATOM__Double))
+            lv2_atom_forge_double(&forge, beatsPerMinute);
+        else if (type == map(LV2_ATOM__Int))
+            lv2_atom_forge_int(&forge, static_cast<int32_t>(beatsPerMinute));
+        else
+            lv2_atom_forge_float(&forge, static_cast<float>(beatsPerMinute));
+        lv2_atom_forge_pop(&forge, &object);
+    }
+    void setProgram(int32_t program)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Set));
+        lv2_atom_forge_key(&forge, map(LV2_PATCH__property));
+        lv2_atom_forge_urid(&forge, map(lv2::kProgramUri));
+        lv2_atom_forge_key(&forge, map(LV2_PATCH__value));
+        lv2_atom_forge_int(&forge, program);
+        lv2_atom_forge_pop(&forge, &object);
+    }
+    void setProgramName(const std::string& name)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Set));
+        lv2_atom_forge_key(&forge, map(LV2_PATCH__property));
+        lv2_atom_forge_urid(&forge, map(lv2::kProgramNameUri));
+        lv2_atom_forge_key(&forge, map(LV2_PATCH__value));
+        lv2_atom_forge_string(&forge, name.data(), static_cast<uint32_t>(name.size()));
+        lv2_atom_forge_pop(&forge, &object);
+    }
+    void askForReport()
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Get));
+        lv2_atom_forge_pop(&forge, &object);
+    }
+    /// Runs the block forged so far, then starts the next one.
+    void run(uint32_t frames = kBlock)
+    {
+        lv2_atom_forge_pop(&forge, &sequence);
+        auto* out = reinterpret_cast<LV2_Atom_Sequence*>(notify.data());
+        out->atom.type = chunkType;
+        out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
+        lv2::pluginDescriptor().run(handle, frames);
+        beginBlock();
+    }
+
+    struct Report {
+        int32_t program = -1;
+        std::string name;
+        std::vector<float> values;
+    };
+    /// The ProgramState objects in the notify port after the last run.
+    std::vector<Report> reports()
+    {
+        std::vector<Report> found;
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(notify.data());
+        LV2_ATOM_SEQUENCE_FOREACH(out, event)
+        {
+            const auto& object = reinterpret_cast<const LV2_Atom_Object&>(event->body);
+            if (object.atom.type != map(LV2_ATOM__Object) || object.body.otype != map(lv2::kProgramStateUri))
+                continue;
+            const LV2_Atom* program = nullptr;
+            const LV2_Atom* name = nullptr;
+            const LV2_Atom* values = nullptr;
+            lv2_atom_object_get(&object, map(lv2::kProgramUri), &program, map(lv2::kProgramNameUri), &name,
+                                map(lv2::kValuesUri), &values, 0);
+            Report report;
+            if (program != nullptr)
+                report.program = reinterpret_cast<const LV2_Atom_Int*>(program)->body;
+            if (name != nullptr)
+                report.name = static_cast<const char*>(LV2_ATOM_BODY_CONST(name));
+            if (values != nullptr) {
+                const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(values);
+                const auto* first = reinterpret_cast<const float*>(vector + 1);
+                report.values.assign(first, first + (vector->atom.size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float));
+            }
+            found.push_back(report);
+        }
+        return found;
+    }
+
+    LV2_State_Status save(SavedState& state)
+    {
+        const auto* interface = static_cast<const LV2_State_Interface*>(
+            lv2::pluginDescriptor().extension_data(LV2_STATE__interface));
+        return interface->save(handle, &SavedState::store, &state, 0, nullptr);
+    }
+    LV2_State_Status restore(SavedState& state)
+    {
+        const auto* interface = static_cast<const LV2_State_Interface*>(
+            lv2::pluginDescriptor().extension_data(LV2_STATE__interface));
+        return interface->restore(handle, &SavedState::retrieve, &state, 0, nullptr);
+    }
+
+    UridMap& map;
+    LV2_URID midiType;
+    LV2_URID chunkType;
+    LV2_Feature mapFeature{};
+    LV2_Handle handle = nullptr;
+    float parameters[kNumParameters]{};
+    std::vector<uint64_t> events = std::vector<uint64_t>(kAtomBytes / 8);
+    std::vector<uint64_t> notify = std::vector<uint64_t>(kAtomBytes / 8);
+    std::vector<float> left = std::vector<float>(kBlock);
+    std::vector<float> right = std::vector<float>(kBlock);
+    float meters[2]{};
+    LV2_Atom_Forge forge{};
+    LV2_Atom_Forge_Frame sequence{};
+};
+
+class Lv2Plugin : public ::testing::Test {
+protected:
+    UridMap urids;
+};
+
+TEST_F(Lv2Plugin, NeedsTheHostsUridMap)
+{
+    const LV2_Descriptor& descriptor = lv2::pluginDescriptor();
+    const LV2_Feature* none[] = {nullptr};
+    EXPECT_EQ(descriptor.instantiate(&descriptor, 44100.0, "/", none), nullptr);
+    EXPECT_STREQ(descriptor.URI, "urn:gorak:synth");
+    EXPECT_NE(descriptor.extension_data(LV2_STATE__interface), nullptr);
+    EXPECT_EQ(descriptor.extension_data(LV2_URID__map), nullptr);
+}
+
+TEST_F(Lv2Plugin, RunAllocatesNothingWhateverTheBlockHolds)
+{
+    Lv2Instance plugin(urids);
+    ASSERT_NE(plugin.handle, nullptr);
+    plugin.run();  // the first block applies every port
+    plugin.tempo(urids(LV2_ATOM__Float), 133.0);
+    plugin.midi(0, {0x90, 45, 100});
+    plugin.midi(100, {0xB0, 7, 90});
+    plugin.midi(200, {0xE0, 0, 80});
+    plugin.setProgram(15);
+    plugin.setProgramName("Renamed");
+    plugin.askForReport();
+    plugin.parameters[CUTOFF12] = 0.4f;
+    {
+        AllocationCounter allocations;
+        plugin.run();
+        plugin.midi(10, {0x80, 45, 0});
+        plugin.run();
+        EXPECT_EQ(allocations.count(), 0);
+    }
+    EXPECT_EQ(plugin.reports().size(), 0u);  // the second block changed no program
+}
+
+// The host's tempo is the time record the engine asks for at every block (SynthCore plays at
+// 120 beats per minute when there is none).
+TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
+{
+    struct Case {
+        const char* type;
+        double beatsPerMinute;
+    };
+    const Case cases[] = {
+        {LV2_ATOM__Float, 97.0},
+        {LV2_ATOM__Double, 140.5},
+        {LV2_ATOM__Int, 90.0},
+        {nullptr, 0.0},  // no time:Position: no time record
+    };
+    constexpr int32_t kTempoAndPosition = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
+    for (const Case& c : cases) {
+        Lv2Instance plugin(urids);
+        if (c.type != nullptr)
+            plugin.tempo(urids(c.type), c.beatsPerMinute);
+        plugin.run();
+        // And it holds for the blocks after it, which bring no time:Position of their own.
+        for (int32_t block = 0; block < 2; ++block) {
+            const TimeInfo* time = plugin.adapter().getTimeInfo(kTempoAndPosition);
+            if (c.type == nullptr) {
+                EXPECT_EQ(time, nullptr);
+            } else {
+                ASSERT_NE(time, nullptr) << c.type;
+                EXPECT_EQ(time->tempo, c.beatsPerMinute) << c.type;
+            }
+            plugin.run();
+        }
+    }
+}
+
+TEST_F(Lv2Plugin, PortsAreAppliedWhenTheHostChangesThem)
+{
+    Lv2Instance plugin(urids);
+    plugin.parameters[CUTOFF12] = 0.3f;
+    plugin.run();
+    EXPECT_EQ(plugin.synth().getParameter(CUTOFF12), 0.3f);
+    EXPECT_EQ(plugin.synth().getParameter(OSC1), FactoryBank[0].values[OSC1]);
+
+    // A MIDI program change selects the program inside the engine; the ports stay as the host set
+    // them and are not applied again while they do not change.
+    plugin.midi(0, {0xC0, 5});
+    plugin.run();
+    EXPECT_EQ(plugin.synth().getProgram(), 5);
+    EXPECT_EQ(plugin.synth().getParameter(CUTOFF12), FactoryBank[5].values[CUTOFF12]);
+    plugin.run();
+    EXPECT_EQ(plugin.synth().getParameter(CUTOFF12), FactoryBank[5].values[CUTOFF12]);
+
+    plugin.parameters[RESONANCE12] = 0.77f;
+    plugin.run();
+    EXPECT_EQ(plugin.synth().getParameter(RESONANCE12), 0.77f);
+    EXPECT_EQ(plugin.synth().getParameter(CUTOFF12), FactoryBank[5].values[CUTOFF12]);
+}
+
+TEST_F(Lv2Plugin, ProgramMessagesSelectAndRenameAndEveryChangeIsReported)
+{
+    Lv2Instance plugin(urids);
+    plugin.run();
+    ASSERT_EQ(plugin.reports().size(), 1u);  // the first block tells the UI what plays
+    EXPECT_EQ(plugin.reports()[0].program, 0);
+    EXPECT_EQ(plugin.reports()[0].name, "I need more [TY]");
+
+    struct Case {
+        int32_t requested;
+        int32_t programAfter;
+        bool reported;
+    };
+    const Case cases[] = {{15, 15, true}, {63, 63, true}, {64, 63, false}, {-1, 63, false}, {0, 0, true},
+                          {0, 0, false}};
+    for (const Case& c : cases) {
+        plugin.setProgram(c.requested);
+        plugin.run();
+        EXPECT_EQ(plugin.synth().getProgram(), c.programAfter) << c.requested;
+        const auto reports = plugin.reports();
+        ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << c.requested;
+        if (c.reported) {
+            const SynthProgram& factory = FactoryBank[static_cast<size_t>(c.programAfter)];
+            EXPECT_EQ(reports[0].program, c.programAfter);
+            EXPECT_EQ(reports[0].name, factory.name);
+            EXPECT_EQ(reports[0].values, std::vector<float>(factory.values, factory.values + kNumParameters));
+        }
+    }
+
+    // A name longer than the field is cut to 31 characters.
+    plugin.setProgramName("Their Very Long Randomly Rolled Name");
+    plugin.run();
+    ASSERT_EQ(plugin.reports().size(), 1u);
+    EXPECT_EQ(plugin.reports()[0].name, "Their Very Long Randomly Rolled");
+    EXPECT_STREQ(plugin.synth().currentProgramName(), "Their Very Long Randomly Rolled");
+
+    plugin.askForReport();
+    plugin.run();
+    EXPECT_EQ(plugin.reports().size(), 1u);
+}
+
+TEST_F(Lv2Plugin, MoreMidiEventsThanOneHandOverStillAllArrive)
+{
+    Lv2Instance plugin(urids);
+    plugin.run();
+    // 600 controller events in one block: the last sets the channel volume, which the note after
+    // them is heard at; lost, it would leave the volume at 0.
+    for (int32_t i = 0; i < 599; ++i)
+        plugin.midi(i / 2, {0xB0, 7, 0});
+    plugin.midi(300, {0xB0, 7, 127});
+    plugin.run();
+    plugin.midi(0, {0x91, 40, 127});  // notes on any channel sound
+    plugin.run();
+    plugin.run();
+    float peak = 0.0f;
+    for (float sample : plugin.left)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_GT(plugin.meters[0], 0.0f);
+}
+
+TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
+{
+    SavedState state;
+    {
+        Lv2Instance plugin(urids);
+        plugin.setProgram(15);
+        plugin.run();
+        plugin.parameters[RESONANCE12] = 0.125f;
+        plugin.setProgramName("Saved Sound");
+        plugin.run();
+        ASSERT_EQ(plugin.save(state), LV2_STATE_SUCCESS);
+    }
+    Lv2Instance restored(urids);
+    ASSERT_EQ(restored.restore(state), LV2_STATE_SUCCESS);
+    EXPECT_EQ(restored.synth().getProgram(), 15);
+    EXPECT_STREQ(restored.synth().currentProgramName(), "Saved Sound");
+    EXPECT_EQ(restored.synth().getParameter(RESONANCE12), 0.125f);
+    EXPECT_EQ(restored.synth().getParameter(CUTOFF12), FactoryBank[15].values[CUTOFF12]);
+
+    // The host restores its ports with the state: at the next block they are applied, also those
+    // that equal what was applied before.
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        restored.parameters[i] = restored.synth().getParameter(i);
+    restored.parameters[DRIVE12] = 0.9f;
+    restored.run();
+    EXPECT_EQ(restored.synth().getParameter(DRIVE12), 0.9f);
+    EXPECT_EQ(restored.synth().getParameter(RESONANCE12), 0.125f);
+    ASSERT_EQ(restored.reports().size(), 1u);
+    EXPECT_EQ(restored.reports()[0].name, "Saved Sound");
+
+    // A state without our keys (another plug-in's, or an empty one) changes nothing.
+    SavedState empty;
+    Lv2Instance untouched(urids);
+    EXPECT_EQ(untouched.restore(empty), LV2_STATE_SUCCESS);
+    EXPECT_EQ(untouched.synth().getProgram(), 0);
+    EXPECT_STREQ(untouched.synth().currentProgramName(), "I need more [TY]");
+}
+
+// The host may save the state while the audio thread renames the program: a save sees one whole
+// name or the other, never a mixture (and ThreadSanitizer sees no race).
+TEST(Lv2PluginThread, SaveBesideRunSeesWholeNames)
+{
+    UridMap urids;
+    Lv2Instance plugin(urids);
+    plugin.run();
+    const std::string names[2] = {"Alpha", "Bravo Charlie Delta Echo Foxtr"};
+    const LV2_URID nameKey = urids(lv2::kProgramNameUri);
+    const LV2_URID programKey = urids(lv2::kProgramUri);
+    constexpr int kRenames = 400;
+    std::thread audio([&] {
+        for (int i = 0; i < kRenames; ++i) {
+            plugin.setProgramName(names[i % 2]);
+            plugin.run(64);
+        }
+    });
+    int torn = 0;
+    int saves = 0;
+    for (int i = 0; i < kRenames; ++i) {
+        SavedState state;
+        ASSERT_EQ(plugin.save(state), LV2_STATE_SUCCESS);
+        const auto& bytes = state.values[nameKey].bytes;
+        const std::string saved(bytes.begin(), bytes.end() - 1);
+        if (saved != names[0] && saved != names[1] && saved != "I need more [TY]")
+            ++torn;
+        EXPECT_EQ(state.values[programKey].bytes.size(), sizeof(int32_t));
+        ++saves;
+    }
+    audio.join();
+    EXPECT_EQ(torn, 0) << "of " << saves << " saves";
+    SavedState last;
+    plugin.save(last);
+    const auto& bytes = last.values[nameKey].bytes;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end() - 1), names[(kRenames - 1) % 2]);
+}
+
+}  // namespace
+}  // namespace gorak::testing

@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""The LV2 bundle through real LV2 tools, against the VST 2 plug-in through gorak-host.
+
+    check_lv2.py validate BUNDLE LV2_SCHEMA_DIRECTORY
+    check_lv2.py lv2info  BUNDLE GORAK_HOST PLUGIN_SO
+    check_lv2.py render   BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO MIDI WORK_DIRECTORY
+    check_lv2.py ui       BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO WORK_DIRECTORY
+
+validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 schemas.
+lv2info: Debian's lv2info lists the ports (62 parameters named and ranged as the VST 2
+parameters, program 0's values as defaults, an event input, two audio outputs, two level outputs,
+a notify output) and the 64 presets named as the VST 2 programs.
+render: gorak-lv2-host renders the same events at the same block size as gorak-host renders
+the VST 2 plug-in, case by case, and the two WAV files are the same bytes; the host's tempo
+changes the render (glide and delay follow it); a state saved and restored renders the same.
+ui: the plug-in and its X11 UI under Xvfb: real key presses after a click step the program and
+roll a random patch, the host's ports then hold what the plug-in plays, the pictures equal the
+VST 2 editor's, a click flips a switch, and the meters follow a held note.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SKIPPED = 77
+PRESET = "urn:gorak:synth#program-"
+PLUGIN_URI = "urn:gorak:synth"
+
+
+def run(command, env=None, timeout=240):
+    result = subprocess.run(command, capture_output=True, text=True, env=env, timeout=timeout)
+    if result.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def vst_info(host, plugin):
+    return json.loads(run([host, "info", plugin, "--json"]))
+
+
+def check_validate(bundle, schemas):
+    if shutil.which("sord_validate") is None:
+        print("sord_validate is not installed: skipped")
+        return None
+    schema_files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(schemas)
+                          for name in names if name.endswith(".ttl"))
+    bundle_files = sorted(os.path.join(bundle, name) for name in os.listdir(bundle) if name.endswith(".ttl"))
+    result = subprocess.run(["sord_validate"] + schema_files + bundle_files, capture_output=True, text=True)
+    output = result.stdout + result.stderr
+    print(output.strip().splitlines()[-1] if output.strip() else "sord_validate printed nothing")
+    found = re.search(r"Found (\d+) errors", output)
+    if result.returncode != 0 or found is None or found.group(1) != "0":
+        return [f"sord_validate reports errors:\n{output[-3000:]}"]
+    return []
+
+
+def parse_lv2info(text):
+    """{index: {field: value}} of the ports, and the preset names."""
+    ports, presets, current, in_presets = {}, [], None, False
+    for line in text.splitlines():
+        if line.startswith("\tPresets:"):
+            in_presets = True
+            continue
+        port = re.match(r"\tPort (\d+):", line)
+        if port:
+            in_presets = False
+            current = ports.setdefault(int(port.group(1)), {"types": []})
+            continue
+        if in_presets and line.startswith("\t ") and line.strip():
+            presets.append(line.strip())
+            continue
+        if current is None:
+            continue
+        field = re.match(r"\t\t(\w[\w ]*):\s+(.*)", line)
+        if field:
+            key = field.group(1)
+            if key == "Type":
+                current["types"].append(field.group(2).strip())
+            else:
+                current[key] = field.group(2).strip()
+        elif line.startswith("\t\t "):
+            current["types"].append(line.strip())
+    return ports, presets
+
+
+def check_lv2info(bundle, host, plugin):
+    if shutil.which("lv2info") is None:
+        print("lv2info is not installed: skipped")
+        return None
+    env = dict(os.environ, LV2_PATH=os.path.dirname(os.path.abspath(bundle)))
+    ports, presets = parse_lv2info(run(["lv2info", PLUGIN_URI], env=env))
+    info = vst_info(host, plugin)
+    failures = []
+    for parameter in info["parameters"]:
+        index, port = parameter["index"], ports.get(parameter["index"], {})
+        symbol = parameter["name"] or f"UNUSED{index}"
+        expected = {"Symbol": symbol, "Minimum": "0.000000", "Maximum": "1.000000",
+                    "Default": f"{parameter['value']:.6f}"}
+        for key, value in expected.items():
+            if port.get(key) != value:
+                failures.append(f"port {index}: {key} {port.get(key)!r}, expected {value!r}")
+        if not any(t.endswith("#ControlPort") for t in port.get("types", [])) or \
+                not any(t.endswith("#InputPort") for t in port.get("types", [])):
+            failures.append(f"port {index} is not a control input: {port.get('types')}")
+    others = [(62, "events", "#AtomPort", "#InputPort"), (63, "out_left", "#AudioPort", "#OutputPort"),
+              (64, "out_right", "#AudioPort", "#OutputPort"), (65, "meter_left", "#ControlPort", "#OutputPort"),
+              (66, "meter_right", "#ControlPort", "#OutputPort"), (67, "notify", "#AtomPort", "#OutputPort")]
+    for index, symbol, kind, direction in others:
+        port = ports.get(index, {})
+        types = port.get("types", [])
+        if port.get("Symbol") != symbol or not any(t.endswith(kind) for t in types) or \
+                not any(t.endswith(direction) for t in types):
+            failures.append(f"port {index}: {port.get('Symbol')} {types}, expected {symbol} {kind} {direction}")
+    if len(ports) != 68:
+        failures.append(f"{len(ports)} ports, expected 68")
+    names = [program["name"] for program in info["programs"]] if "programs" in info else []
+    if sorted(presets) != sorted(names) or len(presets) != 64:
+        failures.append(f"presets {sorted(presets)[:5]}... ({len(presets)}), expected the 64 program names")
+    print(f"lv2info: {len(ports)} ports, {len(presets)} presets; parameters as the VST 2 plug-in's "
+          f"{'agree' if not failures else 'differ'}")
+    return failures
+
+
+RENDER_CASES = [
+    # name, options for both hosts, the LV2 host's own, gorak-host's own
+    ("midi-file", lambda midi: ["--midi", midi], [], []),
+    ("preset-15-block-300-48k", lambda midi: ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2 C3:2:1", "--block", "300",
+                                              "--sr", "48000", "--tempo", "97"],
+     ["--preset", PRESET + "15"], ["--program", "15"]),
+    ("preset-41-state-roundtrip", lambda midi: ["--notes", "C2:0:1.2 G2:1:0.5@127 C3:1.5:2", "--block", "64",
+                                                "--tempo", "150"],
+     ["--preset", PRESET + "41", "--state-roundtrip"], ["--program", "41"]),
+    ("preset-63-odd-blocks", lambda midi: ["--midi", midi, "--block", "1013", "--sr", "96000"],
+     ["--preset", PRESET + "63"], ["--program", "63"]),
+]
+
+
+def check_render(bundle, lv2_host, host, plugin, midi, work):
+    os.makedirs(work, exist_ok=True)
+    failures = []
+    for name, common, lv2_options, vst_options in RENDER_CASES:
+        lv2_wav, vst_wav = os.path.join(work, f"{name}-lv2.wav"), os.path.join(work, f"{name}-vst.wav")
+        run([lv2_host, "render", bundle, "--out", lv2_wav] + common(midi) + lv2_options)
+        run([host, "render", plugin, "--out", vst_wav] + common(midi) + vst_options)
+        with open(lv2_wav, "rb") as a, open(vst_wav, "rb") as b:
+            lv2_bytes, vst_bytes = a.read(), b.read()
+        same = lv2_bytes == vst_bytes
+        print(f"{name}: {len(lv2_bytes)} bytes, {'bit-identical to' if same else 'differs from'} the VST 2 render")
+        if not same:
+            failures.append(f"{name}: the LV2 render differs from the VST 2 render")
+    # The tempo reaches the engine: at another tempo the same notes glide and echo otherwise.
+    notes = ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2", "--preset", PRESET + "41"]
+    slow, fast = os.path.join(work, "tempo-60.wav"), os.path.join(work, "tempo-180.wav")
+    run([lv2_host, "render", bundle, "--out", slow, "--tempo", "60", "--seconds", "6"] + notes)
+    run([lv2_host, "render", bundle, "--out", fast, "--tempo", "180", "--seconds", "6"] + notes)
+    with open(slow, "rb") as a, open(fast, "rb") as b:
+        if a.read() == b.read():
+            failures.append("renders at 60 and 180 beats per minute are the same: the tempo does not reach the engine")
+    # The saved state holds the program, its name and its values.
+    state_file = os.path.join(work, "state-15.ttl")
+    run([lv2_host, "render", bundle, "--out", os.path.join(work, "state.wav"), "--seconds", "0.1",
+         "--preset", PRESET + "15", "--state-out", state_file])
+    with open(state_file, encoding="utf-8") as f:
+        state = f.read()
+    for expected in ('<urn:gorak:synth#program> "15"', '<urn:gorak:synth#programName> "303 [TY]"',
+                     "<urn:gorak:synth#values>", 'lv2:symbol "RESONANCE12"'):
+        if expected not in state:
+            failures.append(f"the saved state lacks {expected}")
+    return failures
+
+
+XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
+XVFB_ATTEMPTS = 3
+FOCUS_CLICK = ["--click", "303,104"]
+
+
+def under_xvfb(command):
+    for _ in range(XVFB_ATTEMPTS):
+        result = subprocess.run(XVFB + command, capture_output=True, text=True, timeout=240)
+        if "Xvfb failed to start" not in result.stderr:
+            break
+    if result.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def ui_report(output):
+    report = {}
+    for line in output.splitlines():
+        key, _, value = line.partition(": ")
+        report[key] = value
+    return report
+
+
+def check_ui(bundle, lv2_host, host, plugin, work):
+    if shutil.which("xvfb-run") is None:
+        print("xvfb-run is not installed: skipped")
+        return None
+    os.makedirs(work, exist_ok=True)
+    names = [program["name"] for program in vst_info(host, plugin)["programs"]]
+    cases = [
+        # name, actions, the VST 2 editor's keys for the same picture (or None), checks
+        ("program-step", FOCUS_CLICK + ["--press", "right", "--press", "right", "--press", "left", "--press", "down"],
+         ["--key", "right", "--key", "right"],
+         {"program": "2", "program name": names[2], "ports hold the values the plug-in plays": "yes"}),
+        ("program-wrap", FOCUS_CLICK + ["--press", "up"], None,
+         {"program": "63", "program name": names[63], "ports hold the values the plug-in plays": "yes",
+          "port PORT_SPD": "0.460000008"}),
+        ("random-patch", FOCUS_CLICK + ["--press", "r"], ["--key", "r"],
+         {"program": "0", "ports hold the values the plug-in plays": "yes", "port writes by the UI": "62"}),
+        ("switch-and-meters", ["--play", "--click", "232,87"], None,
+         {"port FLT12_TYPE": "1", "ports hold the values the plug-in plays": "yes", "port writes by the UI": "1"}),
+    ]
+    failures = []
+    for name, actions, vst_keys, checks in cases:
+        png = os.path.join(work, f"lv2-{name}.png")
+        report = ui_report(under_xvfb([lv2_host, "ui", bundle, "--png", png] + actions))
+        for key, value in checks.items():
+            if report.get(key) != value:
+                failures.append(f"{name}: {key} is {report.get(key)!r}, expected {value!r}")
+        if name == "random-patch" and report.get("program name") in (None, names[0]):
+            failures.append(f"random-patch: the program name stayed {report.get('program name')!r}")
+        if name == "switch-and-meters":
+            levels = [float(v) for v in report.get("meters", "0 0").split()]
+            if not all(level > 0.05 for level in levels):
+                failures.append(f"switch-and-meters: the meters read {levels} while a note plays")
+        if vst_keys is not None:
+            vst_png = os.path.join(work, f"vst-{name}.png")
+            under_xvfb([host, "editor", plugin, "--png", vst_png, "--wait", "300"] + vst_keys)
+            with open(png, "rb") as a, open(vst_png, "rb") as b:
+                if a.read() != b.read():
+                    failures.append(f"{name}: the LV2 UI's picture differs from the VST 2 editor's")
+        print(f"{name}: program {report.get('program')} {report.get('program name')!r}, "
+              f"ports hold the values: {report.get('ports hold the values the plug-in plays')}, "
+              f"UI port writes {report.get('port writes by the UI')}, meters {report.get('meters')}")
+    return failures
+
+
+def main():
+    mode, arguments = sys.argv[1], sys.argv[2:]
+    checks = {"validate": check_validate, "lv2info": check_lv2info, "render": check_render, "ui": check_ui}
+    try:
+        failures = checks[mode](*arguments)
+    except (RuntimeError, subprocess.SubprocessError, OSError, ValueError) as error:
+        failures = [str(error)]
+    if failures is None:
+        return SKIPPED
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
