@@ -26,8 +26,10 @@ from readme_blocks import blocks, command_lines  # noqa: E402
 BLOCK_TIMEOUT_SECONDS = 300
 # Xvfb may lose a free display number to a test running beside this one; the block then runs again.
 XVFB_ATTEMPTS = 3
-# Ends what a block leaves running in its own Wine prefix before the scratch folder goes.
-BLOCK_EPILOGUE = 'trap \'[ -n "${WINEPREFIX:-}" ] && wineserver -k > /dev/null 2>&1; true\' EXIT\n'
+# Names the command that failed, and ends what a block leaves running in its own Wine prefix
+# before the scratch folder goes.
+BLOCK_PROLOGUE = ("trap 'echo \"the command that failed: $BASH_COMMAND\" >&2' ERR\n"
+                  "trap '[ -n \"${WINEPREFIX:-}\" ] && wineserver -k > /dev/null 2>&1; true' EXIT\n")
 
 
 def ci_commands(source):
@@ -76,7 +78,7 @@ def block_environment(scratch):
 
 def run_block(block, tree, environment):
     """(exit status or None after the time limit, standard error, standard output) of a block."""
-    script = "set -eo pipefail\n" + BLOCK_EPILOGUE + block.text + "\n"
+    script = "set -eo pipefail\n" + BLOCK_PROLOGUE + block.text + "\n"
     for _ in range(XVFB_ATTEMPTS):
         process = subprocess.Popen(["bash", "-c", script], cwd=tree, env=environment, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace",

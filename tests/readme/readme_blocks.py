@@ -1,7 +1,7 @@
 """The code blocks of a Markdown file, as the README tests read them.
 
 A block is a fenced block (``` or ~~~) or an indented one (lines indented by four spaces after a
-blank line, outside a list). Indented blocks, and fenced blocks with no language or with sh, bash
+blank line, or by four more than the text of the list item they are in). Indented blocks, and fenced blocks with no language or with sh, bash
 or shell, hold shell commands; fenced blocks in any other language (text, json, ...) do not. An
 HTML comment `<!-- not run: REASON -->` on the last non-blank line before a block marks its
 commands as shown only: the README's command test does not run them and prints the reason.
@@ -12,7 +12,7 @@ from dataclasses import dataclass
 COMMAND_LANGUAGES = {"", "sh", "bash", "shell"}
 NOT_RUN = re.compile(r"^<!--\s*not run:\s*(.*?)\s*-->$")
 FENCE = re.compile(r"^(```+|~~~+)\s*([^`\s]*)")
-LIST_ITEM = re.compile(r"^\s*([-*+]|\d+[.)])\s")
+LIST_ITEM = re.compile(r"^\s*([-*+]|\d+[.)])\s+")
 
 
 @dataclass
@@ -27,11 +27,13 @@ def blocks(markdown):
     lines = markdown.splitlines()
     result = []
     i = 0
-    in_list = False
+    list_indent = None  # the content indent of the list item the text is in, if any
     previous_blank = True
     while i < len(lines):
         line = lines[i]
-        fence = FENCE.match(line.lstrip()) if not line.startswith("    ") else None
+        indent = len(line) - len(line.lstrip(" "))
+        code_indent = 4 if list_indent is None else list_indent + 4
+        fence = FENCE.match(line.lstrip()) if indent < code_indent else None
         if fence:
             marker, language = fence.group(1), fence.group(2).lower()
             start = i + 1
@@ -43,26 +45,23 @@ def blocks(markdown):
             i += 1
             previous_blank = False
             continue
-        if line.startswith("    ") and line.strip() and previous_blank and not in_list:
-            start = i
-            end = i
-            while i < len(lines) and (lines[i].startswith("    ") or not lines[i].strip()):
+        if line.strip() and indent >= code_indent and previous_blank:
+            start = end = i
+            while i < len(lines) and (lines[i].startswith(" " * code_indent) or not lines[i].strip()):
                 if lines[i].strip():
                     end = i
                 i += 1
-            text = "\n".join(text_line[4:] for text_line in lines[start:end + 1])
+            text = "\n".join(text_line[code_indent:] for text_line in lines[start:end + 1])
             result.append(Block(start + 1, text, True, _marker_before(lines, start)))
             i = end + 1
             previous_blank = False
             continue
-        if not line.strip():
-            previous_blank = True
-        else:
-            previous_blank = False
-            if LIST_ITEM.match(line):
-                in_list = True
-            elif not line.startswith(" "):
-                in_list = False
+        item = LIST_ITEM.match(line)
+        if item:
+            list_indent = item.end()
+        elif line.strip() and previous_blank and list_indent is not None and indent < list_indent:
+            list_indent = None  # a paragraph after a blank line, not indented into the item
+        previous_blank = not line.strip()
         i += 1
     return result
 

@@ -2,6 +2,7 @@
 """The README's code blocks are found as Markdown shows them: a block that is missed would be a
 command nobody runs, and a list paragraph taken for a block a command that is not one."""
 import os
+import re
 import sys
 import unittest
 
@@ -30,6 +31,15 @@ class BlocksTest(unittest.TestCase):
          []),
         ("four-space paragraph inside a list is not a block",
          "- item\n\n    more of the item\n\nAfter.\n",
+         []),
+        ("a block inside a list item is indented four more than the item's text",
+         "- item\n\n      code in the item\n\n- next\n",
+         [(3, "code in the item", True, None)]),
+        ("a block inside a numbered item",
+         "10. item\n\n        code\n",
+         [(3, "code", True, None)]),
+        ("a paragraph line continuing a list item without a blank keeps the list",
+         "- item\nlazy line\n\n    more of the item\n",
          []),
         ("indented block after a list ends",
          "- item\n\nParagraph.\n\n    code\n",
@@ -74,13 +84,57 @@ class CommandLinesTest(unittest.TestCase):
                 self.assertEqual(command_lines(text), expected)
 
 
+REPOSITORY = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def heading_anchors(markdown):
+    """The anchors GitHub gives the headings: lower case, punctuation dropped, spaces as hyphens."""
+    anchors, fenced = set(), False
+    for line in markdown.splitlines():
+        if line.lstrip().startswith(("```", "~~~")):
+            fenced = not fenced
+        match = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
+        if match and not fenced:
+            anchor = re.sub(r"[^\w\- ]", "", match.group(1).lower()).replace(" ", "-")
+            number, unique = 0, anchor
+            while unique in anchors:
+                number += 1
+                unique = f"{anchor}-{number}"
+            anchors.add(unique)
+    return anchors
+
+
 class ReadmeTest(unittest.TestCase):
+    def setUp(self):
+        with open(os.path.join(REPOSITORY, "README.md")) as f:
+            self.readme = f.read()
+
     def test_the_readme_shows_commands_and_its_first_lines_are_the_two_build_commands(self):
-        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
-        with open(readme) as f:
-            found_blocks = blocks(f.read())
+        found_blocks = blocks(self.readme)
         self.assertGreater(sum(1 for b in found_blocks if b.is_command), 10)
         self.assertEqual(command_lines(found_blocks[0].text), ["./build.sh demo", "./build.sh test"])
+
+    def test_links_within_the_readme_lead_to_its_headings(self):
+        anchors = heading_anchors(self.readme)
+        for target in re.findall(r"\]\(#([^)]+)\)", self.readme):
+            with self.subTest(target):
+                self.assertIn(target, anchors)
+
+    def test_the_pictures_it_shows_are_in_the_tree(self):
+        pictures = re.findall(r"!\[[^\]]*\]\(([^)\s]+)\)", self.readme)
+        self.assertIn("docs/editor.png", pictures)
+        for picture in pictures:
+            with self.subTest(picture):
+                self.assertTrue(os.path.isfile(os.path.join(REPOSITORY, picture)))
+
+
+class HeadingAnchorsTest(unittest.TestCase):
+    def test_anchors(self):
+        self.assertEqual(heading_anchors("# Gorak\n## The panel: every control\n### Files, formats and lengths\n"
+                                         "## gorak-host: a VST 2 host\n## Layout\n### Layout\n"
+                                         "```\n# not a heading\n```\n"),
+                         {"gorak", "the-panel-every-control", "files-formats-and-lengths",
+                          "gorak-host-a-vst-2-host", "layout", "layout-1"})
 
 
 if __name__ == "__main__":
