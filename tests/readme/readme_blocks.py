@@ -1,10 +1,11 @@
 """The code blocks of a Markdown file, as the README tests read them.
 
 A block is a fenced block (``` or ~~~) or an indented one (lines indented by four spaces after a
-blank line, or by four more than the text of the list item they are in). Indented blocks, and fenced blocks with no language or with sh, bash
-or shell, hold shell commands; fenced blocks in any other language (text, json, ...) do not. An
-HTML comment `<!-- not run: REASON -->` on the last non-blank line before a block marks its
-commands as shown only: the README's command test does not run them and prints the reason.
+blank line, or by four more than the text of the list item they are in). Indented blocks, and
+fenced blocks with no language or with sh, bash or shell, hold shell commands; fenced blocks in
+any other language (text, json, ...) do not. An HTML comment `<!-- not run: REASON -->` on the
+last non-blank line before a block marks its commands as shown only: the README's command test
+does not run them and prints the reason.
 """
 import re
 from dataclasses import dataclass
