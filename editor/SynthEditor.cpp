@@ -166,13 +166,13 @@ void SynthEditor::createControls()
             auto knob = std::make_unique<SteppedKnob>(placement.rect, this, placement.tag, kKnobFrameCount,
                                                       bitmap->height() / kKnobGridSize, bitmap,
                                                       Point{0, placement.imageOffsetV});
-            knob->setStep(placement.step);
+            knob->setStep(knobStep(placement.tag));
             paramControls[static_cast<size_t>(placement.tag)] = frame->addView(std::move(knob));
             break;
         }
         case ControlKind::kCycleSwitch:
             paramControls[static_cast<size_t>(placement.tag)] = frame->addView(
-                std::make_unique<CycleSwitch>(placement.rect, this, placement.tag, bitmap, placement.stateCount));
+                std::make_unique<CycleSwitch>(placement.rect, this, placement.tag, bitmap, switchStates(placement.tag)));
             break;
         }
     }

@@ -1,10 +1,10 @@
-// The block renderer: the host's audio call. The block is cut into slices by a control clock that
+// The block renderer: one block of audio. The block is cut into slices by a control clock that
 // ticks every 5 ms of samples and runs on across blocks, so tick positions do not depend on how
 // the host cuts the audio. At each tick the due events are applied and controlUpdate runs; the
 // samples up to the next tick are rendered by renderSections and renderEffects.
 
+#include "engine/SoundEngine.h"
 #include "engine/TruncationRounding.h"
-#include "plugin/SynthCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,47 +14,30 @@ namespace gorak {
 
 namespace {
 
-constexpr float kControlTickSeconds = 0.005f;
-constexpr float kActivityHoldSeconds = 0.2f;
-constexpr float kMeterKeep = 0.95f;
-constexpr float kMeterTake = 0.05f;
-constexpr float kMeterCeiling = 1.0f;
-constexpr int32_t kTimeInfoMask = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
-
-// Glide and delay times divide by the tempo. A tempo that is not a positive number falls back to
-// the default; others are held within what any host plays, so no division sees 0, NaN or a
-// value that would make the glide step overflow.
-constexpr float kLowestTempo = 1.0f;
-constexpr float kHighestTempo = 1000.0f;
-
+/// A tempo that is not a positive number falls back to the default; others are held within
+/// the tempo range.
 float usableTempo(double hostTempo, double defaultTempo)
 {
     if (!(hostTempo > 0.0) || !std::isfinite(hostTempo))
         hostTempo = defaultTempo;
-    return std::clamp(static_cast<float>(hostTempo), kLowestTempo, kHighestTempo);
+    return std::clamp(static_cast<float>(hostTempo), kLowestTempoBpm, kHighestTempoBpm);
 }
 
 }  // namespace
 
-void SynthCore::processReplacing(float** inputs, float** outputs, int32_t sampleFrames)
+void SoundEngine::process(float* const* outputs, int32_t sampleFrames, double hostTempo, BlockOutput output)
 {
-    replacing = true;
-    process(inputs, outputs, sampleFrames);
-}
-
-void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
-{
-    const TimeInfo* time = getTimeInfo(kTimeInfoMask);
-    tempo = usableTempo(time != nullptr ? time->tempo : defaultTimeInfo.tempo, defaultTimeInfo.tempo);
+    // Taken before the rounding changes: the tempo is rounded to single precision to the nearest.
+    tempo = usableTempo(hostTempo, kDefaultTempoBpm);
 
     const TruncationRounding truncation;
     const int32_t frames = std::max(sampleFrames, 0);
     const int32_t holdLength = frames + static_cast<int32_t>(sampleRate * kActivityHoldSeconds);
 
-    hostOutputs[0] = outputs != nullptr ? outputs[0] : nullptr;
-    hostOutputs[1] = outputs != nullptr ? outputs[1] : nullptr;
-    if (replacing) {
-        for (float* channel : hostOutputs) {
+    const BlockTarget target{{outputs != nullptr ? outputs[0] : nullptr, outputs != nullptr ? outputs[1] : nullptr},
+                             output};
+    if (output == BlockOutput::kReplace) {
+        for (float* channel : target.channels) {
             if (channel != nullptr)
                 memset(channel, 0, sizeof(float) * static_cast<size_t>(frames));
         }
@@ -69,12 +52,12 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
         const int32_t n = static_cast<int32_t>(tickCountdown);
         if (n > remaining) {
             tickCountdown = tickCountdown - static_cast<float>(remaining);
-            renderSlice(pos, remaining);
+            renderSlice(target, pos, remaining);
             break;
         }
         remaining -= n;
         if (n > 0) {
-            renderSlice(pos, n);
+            renderSlice(target, pos, n);
             pos += n;
             updateMeters(n);
         }
@@ -95,23 +78,21 @@ void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrame
         nextSliceLength = static_cast<int32_t>(tickCountdown);
     }
 
-    replacing = false;
-
     if (activityCountdown != 0) {
         activityCountdown = std::max(activityCountdown - frames, 0);
         if (activityCountdown != activityReported) {
-            meterChanged(-1, activityCountdown != 0 ? 1.0f : 0.0f);
+            listener.meterChanged(-1, activityCountdown != 0 ? 1.0f : 0.0f);
             activityReported = activityCountdown;
         }
     }
 }
 
-void SynthCore::renderSlice(int32_t start, int32_t count)
+void SoundEngine::renderSlice(const BlockTarget& target, int32_t start, int32_t count)
 {
     // Replacing into two host buffers: render in place.
-    if (replacing && hostOutputs[0] != nullptr && hostOutputs[1] != nullptr) {
-        renderSections(hostOutputs, start, count);
-        renderEffects(hostOutputs, start, count);
+    if (target.output == BlockOutput::kReplace && target.channels[0] != nullptr && target.channels[1] != nullptr) {
+        renderSections(target.channels, start, count);
+        renderEffects(target.channels, start, count);
         return;
     }
 
@@ -132,11 +113,11 @@ void SynthCore::renderSlice(int32_t start, int32_t count)
         renderSections(pieceChannels, 0, length);
         renderEffects(pieceChannels, 0, length);
         for (int32_t c = 0; c < 2; ++c) {
-            float* destination = hostOutputs[c];
+            float* destination = target.channels[c];
             if (destination == nullptr)
                 continue;
             destination += start + done;
-            if (replacing) {
+            if (target.output == BlockOutput::kReplace) {
                 memcpy(destination, pieceChannels[c], sizeof(float) * static_cast<size_t>(length));
             } else {
                 for (int32_t i = 0; i < length; ++i)
@@ -147,7 +128,18 @@ void SynthCore::renderSlice(int32_t start, int32_t count)
     }
 }
 
-void SynthCore::updateMeters(int32_t sliceLength)
+// The effects chain on the slice, then the meter sums of the finished samples.
+void SoundEngine::renderEffects(float* const outputs[2], int32_t start, int32_t count)
+{
+    float* const pair[2] = {outputs[0] + start, outputs[1] + start};
+    effects.process(pair, count);
+    for (int32_t i = 0; i < count; ++i) {
+        meterSums[0] += std::fabs(pair[0][i]);
+        meterSums[1] += std::fabs(pair[1][i]);
+    }
+}
+
+void SoundEngine::updateMeters(int32_t sliceLength)
 {
     for (int32_t c = 0; c < 2; ++c) {
         meterLevels[c] = meterSums[c] / static_cast<float>(sliceLength) * kMeterTake + meterLevels[c] * kMeterKeep;
@@ -156,15 +148,15 @@ void SynthCore::updateMeters(int32_t sliceLength)
     }
     const float left = meterLevels[0];
     const float right = meterLevels[1];
-    meterChanged(0, 2.0f * left / (left + 1.0f));
-    meterChanged(1, 2.0f * right / (right + 1.0f));
+    listener.meterChanged(0, 2.0f * left / (left + 1.0f));
+    listener.meterChanged(1, 2.0f * right / (right + 1.0f));
     meterSums[0] = meterSums[1] = 0.0f;
 }
 
-void SynthCore::dispatch(const QueuedEvent& record)
+void SoundEngine::dispatch(const QueuedEvent& record)
 {
     if (record.kind & kEventProgramChange) {
-        setProgram(record.intValue);
+        listener.programChangeReceived(record.intValue);
     } else if (record.kind & kEventNoteOn) {
         noteOn(record);
     } else if (record.kind & kEventNoteOff) {

@@ -3,10 +3,10 @@
 // (exponentials, cosines) live here, not in the per-sample loop; they are evaluated in double
 // precision from the single-precision values and constants, and stored as float.
 
-#include "engine/TempoDivisionTable.h"
-#include "engine/effects/Reverb.h"
-#include "engine/effects/StereoDelay.h"
-#include "plugin/SynthCore.h"
+#include "engine/SoundEngine.h"
+
+#include "engine/EngineTuning.h"
+#include "engine/ParameterChoice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,34 +15,23 @@ namespace gorak {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kResonanceScale = 1.25f;
-constexpr float kDriveScale = 3.0f;
-constexpr float kDivisionScale = 6.99f;
-constexpr float kBendStepPerTick = 0.01f;
-constexpr int32_t kQuarterWaveSteps = kQuarterWaveTableSize - 1;
-
 constexpr double wide(float value)
 {
     return static_cast<double>(value);
-}
-
-/// A two-way switch: 0 below 0.5, 1 from 0.5.
-int32_t switchPosition(float value)
-{
-    return tableIndex(value + 0.5f, 2);
 }
 
 /// The per-tick factor by which the filter sweep falls to a tenth in 2.3 x decay + 0.2 seconds.
 float sweepDecayPerTick(float decay, float sampleRate)
 {
     const double rate = sampleRate;
-    return static_cast<float>(std::pow(0.1, (rate * 0.005) / ((static_cast<double>(decay) * 2.3 + 0.2) * rate)));
+    return static_cast<float>(std::pow(
+        kSweepFall, (rate * kSweepTickSeconds)
+                        / ((static_cast<double>(decay) * kSweepSecondsPerDecay + kSweepShortestSeconds) * rate)));
 }
 
 }  // namespace
 
-void SynthCore::controlUpdate()
+void SoundEngine::controlUpdate()
 {
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
@@ -57,7 +46,7 @@ void SynthCore::controlUpdate()
         section.filterType = switchPosition(sectionParam(FLT12_TYPE));
         section.cutoff = sectionParam(CUTOFF12);
         section.resonance = sectionParam(RESONANCE12) * kResonanceScale;
-        section.q = static_cast<float>(std::exp(wide(section.resonance) * wide(3.455f) - wide(1.2f)));
+        section.q = static_cast<float>(std::exp(wide(section.resonance) * wide(kQExponentScale) - wide(kQExponentOffset)));
         section.envMod = sectionParam(ENVMOD12);
         section.sweepDecay = sweepDecayPerTick(sectionParam(DECAY12), sampleRate);
         section.effectiveCutoff = section.cutoffVelFactor * section.cutoff;
@@ -68,10 +57,11 @@ void SynthCore::controlUpdate()
         const float m = section.envMod;
         const float rho = section.resonance;
         if (h != section.lastCutoff || rho != section.lastResonance || m != section.lastEnvMod) {
-            const float peakHz = static_cast<float>(std::exp(wide(2.1553f) * h + wide(1.5876f) * m + wide(6.109f)
-                                                             - wide(1.2f) * (1.0 - wide(rho))));
-            const float restHz = static_cast<float>(std::exp(wide(2.1553f) * h + wide(5.613f) - wide(0.8f) * m
-                                                             - wide(0.7696f) * (1.0 - wide(rho))));
+            const float peakHz = static_cast<float>(std::exp(wide(kCutoffSlope) * h + wide(kPeakEnvModSlope) * m
+                                                             + wide(kPeakOffset) - wide(kPeakResonanceSlope) * (1.0 - wide(rho))));
+            const float restHz = static_cast<float>(std::exp(wide(kCutoffSlope) * h + wide(kRestOffset)
+                                                             - wide(kRestEnvModSlope) * m
+                                                             - wide(kRestResonanceSlope) * (1.0 - wide(rho))));
             section.baseAngle = restHz * kPi / sampleRate;
             section.sweepRange = peakHz * kPi / sampleRate - section.baseAngle;
             if (section.lastCutoff == -1.0f)
@@ -90,8 +80,8 @@ void SynthCore::controlUpdate()
 
         section.accent = sectionParam(ACCENT12);
 
-        const int32_t driveStep = tableIndex(sectionParam(DRIVE12) * 1024.0f, kQuarterWaveTableSize);
-        section.driveTarget = kDriveScale * section.driveVelFactor * (1.0f - panSinTable[kQuarterWaveSteps - driveStep]);
+        const int32_t driveStep = tableIndex(sectionParam(DRIVE12) * kQuarterWaveScale, kQuarterWaveTableSize);
+        section.driveTarget = kDriveRange * section.driveVelFactor * (1.0f - panSinTable[kQuarterWaveLastIndex - driveStep]);
 
         section.panMode = switchPosition(sectionParam(PAN12_MODE));
         const float pan = sectionParam(PAN12);
@@ -100,37 +90,27 @@ void SynthCore::controlUpdate()
             position = section.panSide == 1 ? 0.5f + 0.5f * pan : 0.5f - 0.5f * pan;
 
         const float gain = sectionParam(VOLUME12) * param(MAIN_VOL) * channelVolume;
-        const int32_t panStep = tableIndex(position * 1024.0f, kQuarterWaveTableSize);
+        const int32_t panStep = tableIndex(position * kQuarterWaveScale, kQuarterWaveTableSize);
         section.gainLeftTarget = gain * panCosTable[panStep];
         section.gainRightTarget = gain * panSinTable[panStep];
     }
 
-    if (delay != nullptr) {
-        const float level = param(FX1_LEV);
-        delay->dry = 1.0f - 0.5f * level;
-        delay->wet = 0.5f * level;
-        const float feedback = 0.95f * param(FX1_FBCK);
-        delay->lines[0].feedback = feedback;
-        delay->lines[1].feedback = feedback;
-        const int32_t division = tableIndex(param(FX1_TIME) * kDivisionScale, kTempoDivisionCount);
-        const int32_t length = limitDelayLength(delay, static_cast<int32_t>(TempoDivisionTable[division] * sampleRate / tempo));
-        setLength(delay, 0, length);
-        setLength(delay, 1, length);
-    }
+    // The delay time is a tempo division; the tempo range keeps it within 32 bits, and the
+    // chain limits it into the delay lines.
+    const float delayLevel = param(FX1_LEV);
+    const int32_t division = parameterChoice(FX1_TIME, param(FX1_TIME));
+    effects.setDelay(kWetPerLevel * delayLevel, 1.0f - kWetPerLevel * delayLevel, kFeedbackPerLevel * param(FX1_FBCK),
+                     static_cast<int32_t>(TempoDivisionTable[division] * sampleRate / tempo));
 
-    if (reverb != nullptr) {
-        const float level = param(FX2_LEV);
-        reverb->dry = 1.0f - 0.5f * level;
-        reverb->wet = 0.5f * level;
-        reverb->roomSize = param(FX2_SIZE);
-        reverb->damping = param(FX2_DAMP);
-    }
+    const float reverbLevel = param(FX2_LEV);
+    effects.setReverb(kWetPerLevel * reverbLevel, 1.0f - kWetPerLevel * reverbLevel, param(FX2_SIZE),
+                      param(FX2_DAMP));
 
     if (bendCurrent > bendTarget)
         bendCurrent = std::max(bendCurrent - kBendStepPerTick, bendTarget);
     else if (bendCurrent < bendTarget)
         bendCurrent = std::min(bendCurrent + kBendStepPerTick, bendTarget);
-    bendFactor = static_cast<float>(0.5 * std::exp(wide(bendCurrent) * 128.0 * wide(0.010830425f)));
+    bendFactor = static_cast<float>(kBendFactorAtZero * std::exp(wide(bendCurrent) * kBendExponentScale * wide(kBendExponentStep)));
 }
 
 }  // namespace gorak

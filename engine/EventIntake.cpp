@@ -1,7 +1,9 @@
 // processEvents: the block's MIDI messages become time-stamped records of the event queue; the
 // channel-mode controllers reset the engine at once. All sixteen channels are treated alike.
 
-#include "plugin/SynthCore.h"
+#include "engine/SoundEngine.h"
+
+#include "engine/EngineTuning.h"
 
 namespace gorak {
 
@@ -26,15 +28,9 @@ enum ChannelModeController : int32_t {
     kPolyOn = 127,
 };
 
-constexpr float kSevenBitScale = 0.007874015718698502f;   // 1/127
-constexpr float kBendScaleLow = 0.00006103515625f;        // 2^-14, up to the centre 8192
-constexpr float kBendScaleHigh = 6.103888154029846e-05f;  // 1/16383, above the centre
-constexpr int32_t kBendCentre = 8192;
-constexpr int32_t kHighestProgram = 63;
-
 }  // namespace
 
-int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
+int32_t SoundEngine::processEvents(const MidiEvent* events, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const MidiEvent& event = events[i];
@@ -76,7 +72,7 @@ int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
             break;
         }
         case kProgramChange: {
-            if (queueFull || data1 > kHighestProgram)
+            if (queueFull || data1 > kHighestMidiProgram)
                 break;
             QueuedEvent& record = eventQueue.reserve(event.deltaFrames);
             record.kind = kEventProgramChange;

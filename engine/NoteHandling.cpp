@@ -2,9 +2,11 @@
 // retriggered note and a legato move to another held key. Legato moves glide to the new pitch in
 // a time that is one of the tempo divisions, chosen by PORT_SPD.
 
-#include "engine/TempoDivisionTable.h"
+#include "engine/SoundEngine.h"
+
+#include "engine/EngineTuning.h"
+#include "engine/ParameterChoice.h"
 #include "engine/VelocityMode.h"
-#include "plugin/SynthCore.h"
 
 #include <cmath>
 
@@ -12,28 +14,23 @@ namespace gorak {
 
 namespace {
 
-constexpr int32_t kReferenceNote = 81;
-constexpr float kReferenceHz = 440.0f;
-constexpr float kSemitone = 0.083333336f;  // 1/12
-constexpr float kDivisionScale = 6.99f;
-
 float noteFrequency(int32_t note, float sampleRate)
 {
-    const double octaves = static_cast<double>(note - kReferenceNote) * static_cast<double>(kSemitone);
-    return static_cast<float>(std::exp2(octaves) * static_cast<double>(kReferenceHz) / static_cast<double>(sampleRate));
+    const double octaves = static_cast<double>(note - kReferenceNote) * static_cast<double>(kOctavesPerSemitone);
+    return static_cast<float>(std::exp2(octaves) * static_cast<double>(kReferenceNoteHz) / static_cast<double>(sampleRate));
 }
 
 /// The step that brings glideFreq from current to target in one tempo division of advances.
 float glideStepToward(float target, float current, float portSpeed, float sampleRate, float tempo)
 {
-    const int32_t division = tableIndex(portSpeed * kDivisionScale, kTempoDivisionCount);
+    const int32_t division = parameterChoice(PORT_SPD, portSpeed);
     const float advances = TempoDivisionTable[division] * sampleRate / tempo;
     return (target - current) / advances;
 }
 
 }  // namespace
 
-void SynthCore::noteOn(const QueuedEvent& record)
+void SoundEngine::noteOn(const QueuedEvent& record)
 {
     noteStack.push(static_cast<uint8_t>(record.note));
     glideTarget = noteFrequency(record.note, sampleRate);
@@ -60,13 +57,13 @@ void SynthCore::noteOn(const QueuedEvent& record)
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
         section.cutoffVelFactor = velocityFactor(param(sectionParameter(s, CUTOFF12_VEL)), velocity);
-        section.accentPeak = 0.2f + 0.8f * param(sectionParameter(s, ACCENT12))
+        section.accentPeak = kAccentPeakFloor + kAccentPeakRange * param(sectionParameter(s, ACCENT12))
                                         * velocityFactor(param(sectionParameter(s, ACCENT12_VEL)), velocity);
         section.driveVelFactor = velocityFactor(param(sectionParameter(s, DRIVE12_VEL)), velocity);
     }
 }
 
-void SynthCore::noteOff(const QueuedEvent& record)
+void SoundEngine::noteOff(const QueuedEvent& record)
 {
     if (!noteStack.remove(static_cast<uint8_t>(record.note)))
         return;

@@ -1,16 +1,12 @@
+#include "engine/EngineTuning.h"
 #include "engine/OscillatorState.h"
+#include "engine/ParameterChoice.h"
 
 #include <cmath>
 
 namespace gorak {
 
 namespace {
-
-constexpr float kOctaveScale = 4.99f;
-constexpr float kWaveScale = 1.999999f;
-constexpr float kLfoRatePerTick = 0.01f;
-constexpr float kNarrowestWidth = 0.49f;
-constexpr float kPwmModeScale = 2.99f;
 
 enum PulseWidthReset : int32_t {
     kPulseWidthRunning = 0,
@@ -23,11 +19,11 @@ enum PulseWidthReset : int32_t {
 void refreshOscillator(OscillatorState& oscillator, float level, float octave, float tune, float wave,
                        float pwmRate)
 {
-    oscillator.octaveStep = OctaveFactorTable[tableIndex(octave * kOctaveScale, kOctaveCount)] * 0.5f;
+    oscillator.octaveStep = OctaveFactorTable[parameterChoice(OCT1, octave)] * 0.5f;
     // Transcendental values are taken in double precision and stored as float.
     oscillator.tuneFactor = static_cast<float>(
-        std::exp(static_cast<double>(tune) * 128.0 * static_cast<double>(0.0009023333f))
-        - static_cast<double>(0.059449f));
+        std::exp(static_cast<double>(tune) * kTuneExponentScale * static_cast<double>(kTuneExponentStep))
+        - static_cast<double>(kTuneOffset));
 
     const float p = wave * kWaveScale;
     oscillator.shapeIndex = tableIndex(p, kOscillatorShapeCount - 1);
@@ -35,14 +31,14 @@ void refreshOscillator(OscillatorState& oscillator, float level, float octave, f
     oscillator.lowWeight = (1.0f - f) * level;
     oscillator.highWeight = f * level;
 
-    oscillator.lfoPhase = frac(oscillator.lfoPhase + pwmRate * kLfoRatePerTick);
+    oscillator.lfoPhase = frac(oscillator.lfoPhase + pwmRate * kLfoCyclesPerTick);
     const float triangle = oscillator.lfoPhase <= 0.5f ? oscillator.lfoPhase : 1.0f - oscillator.lfoPhase;
-    oscillator.width = triangle + kNarrowestWidth;
+    oscillator.width = triangle + kNarrowestPulseWidth;
 }
 
 void resetPulseWidthLfo(OscillatorState& oscillator, float pwmMode)
 {
-    switch (tableIndex(pwmMode * kPwmModeScale, 3)) {
+    switch (parameterChoice(PWM1_MODE, pwmMode)) {
     case kPulseWidthFromWidest:
         oscillator.lfoPhase = 0.5f;
         break;

@@ -2,6 +2,7 @@
 // One oscillator: a blend of two neighbouring shapes with a pulse width moved by a triangle LFO.
 // The shapes are evaluated directly from the phase, two half-steps per output sample.
 
+#include "engine/EngineTuning.h"
 #include "engine/TableIndex.h"
 
 #include <cstdint>
@@ -20,9 +21,6 @@ struct OscillatorState {
 };
 
 constexpr int32_t kOscillatorShapeCount = 3;
-constexpr int32_t kOctaveCount = 5;
-
-inline constexpr float OctaveFactorTable[kOctaveCount] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 
 /// Rises from 0.5 to 1.5 over the first half-cycle, then falls from 0.5 to -0.5.
 inline float shapeSplitRamp(float x, float /*width*/)
@@ -34,7 +32,7 @@ inline float shapeSplitRamp(float x, float /*width*/)
 /// A rising sawtooth shifted and raised by the width, held at its offset over two gaps.
 inline float shapeGappedSaw(float x, float width)
 {
-    const float c = width - 0.49f;
+    const float c = width - kNarrowestPulseWidth;
     const float d = frac(x + 0.165f * c);
     const float base = 0.5f * c;
     if (d < 0.666f)

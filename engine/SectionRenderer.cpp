@@ -4,8 +4,10 @@
 // step and the amplitude envelope, in that order. Section 12 renders the whole slice before
 // section 34, and both advance the glide: section 34 walks it one slice further along.
 
+#include "engine/SoundEngine.h"
+
+#include "engine/EngineTuning.h"
 #include "engine/Sine.h"
-#include "plugin/SynthCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +16,13 @@ namespace gorak {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kEndOfRelease = 5.9604645e-8f;  // 2^-24
-constexpr float kQuietLevel = 0.00390625f;      // 1/256
-
 /// Per-call values derived from the sample rate.
 struct RenderRates {
     explicit RenderRates(float sampleRate)
-        : driveStep(3.0f / (0.01f * sampleRate)),
-          gainStep(1.0f / (0.01f * sampleRate)),
-          attack(2466.9153f / sampleRate),
-          release(1.0f - 45.195446f / sampleRate)
+        : driveStep(kDriveRange / (kSmoothingSeconds * sampleRate)),
+          gainStep(1.0f / (kSmoothingSeconds * sampleRate)),
+          attack(kAttackPerSecond / sampleRate),
+          release(1.0f - kReleasePerSecond / sampleRate)
     {
     }
     float driveStep;  // 300 per second
@@ -50,7 +48,7 @@ inline float approachAlternating(float gain, float target, float step, float env
     if (gain > target)
         return envLevel < kQuietLevel ? target : std::max(gain - step, target);
     if (gain < target)
-        return std::min(gain + 5.0f * step, target);
+        return std::min(gain + kAlternatingRiseSteps * step, target);
     return gain;
 }
 
@@ -64,13 +62,13 @@ inline void snapToTargets(VoiceSection& section)
 
 inline float clipLimit(float drive, float accent)
 {
-    const float limit = (0.030517578125f / (drive + 0.1f) + 0.244140625f) * (accent + 1.0f);
-    return std::min(limit, 0.5f);
+    const float limit = (kClipDriveScale / (drive + kClipDriveOffset) + kClipFloor) * (accent + 1.0f);
+    return std::min(limit, kClipCeiling);
 }
 
 }  // namespace
 
-void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t count)
+void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t count)
 {
     if (count <= 0) {
         for (VoiceSection& section : sections) {
@@ -94,7 +92,7 @@ void SynthCore::renderSections(float* const outputs[2], int32_t start, int32_t c
         finishSlice();
 }
 
-void SynthCore::beginSlice(int32_t count)
+void SoundEngine::beginSlice(int32_t count)
 {
     slice.length = nextSliceLength > count ? nextSliceLength : count;
     nextSliceLength = 0;
@@ -110,7 +108,7 @@ void SynthCore::beginSlice(int32_t count)
     }
 }
 
-void SynthCore::finishSlice()
+void SoundEngine::finishSlice()
 {
     if (slice.sounding[1] || slice.sounding[0]) {
         const GlideCursor& last = slice.glide[slice.sounding[1] ? 1 : 0];
@@ -120,7 +118,7 @@ void SynthCore::finishSlice()
     slice.rendered = 0;
 }
 
-void SynthCore::renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
+void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
                               int32_t count)
 {
     const RenderRates rates(sampleRate);
@@ -191,7 +189,7 @@ void SynthCore::renderSection(VoiceSection& section, GlideCursor& glide, float* 
             envLevel += (accentPeak - envLevel) * rates.attack;
         } else if (envState == kEnvelopeRelease) {
             envLevel = envLevel * rates.release;
-            if (envLevel < kEndOfRelease) {
+            if (envLevel < kEndOfReleaseLevel) {
                 envLevel = 0.0f;
                 envState = kEnvelopeIdle;
             }

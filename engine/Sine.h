@@ -18,15 +18,15 @@ inline float sine(float x)
     constexpr float kLargest = 26353588.0f;
     if (!(std::fabs(x) < kLargest))
         return x * 0.0f;
-    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kDoublePi = 3.14159265358979323846;
     const double y = static_cast<double>(x);
     // The nearest whole number of half-turns, by conversion (exact here, and unlike floor or
     // nearbyint neither a library call nor subject to the rounding mode).
-    const double t = y * (1.0 / kPi) + 0.5;
+    const double t = y * (1.0 / kDoublePi) + 0.5;
     int64_t turns = static_cast<int64_t>(t);
     if (static_cast<double>(turns) > t)
         --turns;
-    const double r = y - static_cast<double>(turns) * kPi;
+    const double r = y - static_cast<double>(turns) * kDoublePi;
     const double z = r * r;
     constexpr double c3 = -1.0 / 6.0;
     constexpr double c5 = -c3 / 20.0;

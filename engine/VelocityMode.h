@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/TableIndex.h"
+#include "engine/ParameterChoice.h"
 
 namespace gorak {
 
-/// The factor a three-way velocity switch chooses: 1 (off), 1 - v (inverted) or v (direct).
+/// The factor a three-way velocity switch (CUTOFFxx_VEL, ACCENTxx_VEL, DRIVExx_VEL) chooses:
+/// 1 (off), 1 - v (inverted) or v (direct).
 inline float velocityFactor(float modeValue, float velocity)
 {
-    constexpr float kModeScale = 2.99f;
-    switch (tableIndex(modeValue * kModeScale, 3)) {
+    switch (parameterChoice(CUTOFF12_VEL, modeValue)) {
     case 1:
         return 1.0f - velocity;
     case 2:

@@ -46,12 +46,6 @@ bool PluginBase::getProgramNameIndexed(int32_t /*category*/, int32_t /*index*/, 
     return false;
 }
 
-void PluginBase::setBlockSizeAndSampleRate(int32_t frames, float rate)
-{
-    blockSizeSetting = frames;
-    sampleRateSetting = rate;
-}
-
 void PluginBase::setParameterAutomated(int32_t index, float value)
 {
     // NaN and the infinities are no parameter values: nothing is set, and the host is not told.
@@ -89,12 +83,6 @@ void PluginBase::updateDisplay()
 {
     if (host != nullptr)
         host->updateDisplay();
-}
-
-void PluginBase::masterIdle()
-{
-    if (host != nullptr)
-        host->idle();
 }
 
 void PluginBase::setEditor(std::unique_ptr<PluginEditor> newEditor)

@@ -4,6 +4,7 @@
 // the properties the host reads from the effect record. The VST adapter (vst/) maps the host's
 // binary interface onto this class; tests drive it directly.
 
+#include "engine/MidiEvent.h"
 #include "plugin/HostCallbacks.h"
 #include "plugin/PluginEditor.h"
 
@@ -12,12 +13,6 @@
 #include <memory>
 
 namespace gorak {
-
-/// One MIDI message of the block's event list, with its position in the block.
-struct MidiEvent {
-    int32_t deltaFrames;
-    uint8_t data[3];
-};
 
 /// What a host reads of one output pin; getOutputProperties writes label and flags only.
 struct PinProperties {
@@ -64,8 +59,8 @@ public:
     virtual void getParameterLabel(int32_t index, char* label);
     virtual void getParameterDisplay(int32_t index, char* text);
     virtual void getParameterName(int32_t index, char* name);
-    virtual void setSampleRate(float rate) { sampleRateSetting = rate; }
-    virtual void setBlockSize(int32_t frames) { blockSizeSetting = frames; }
+    virtual void setSampleRate(float /*rate*/) {}
+    virtual void setBlockSize(int32_t /*frames*/) {}
     virtual void suspend() {}
     virtual void resume() {}
     virtual int32_t processEvents(const MidiEvent* /*events*/, int32_t /*count*/) { return 0; }
@@ -74,13 +69,9 @@ public:
     /// 1 yes, -1 no, 0 don't know.
     virtual int32_t canDo(const char* /*text*/) { return 0; }
 
-    /// The host's combined request: records both values and reaches neither setter.
-    void setBlockSizeAndSampleRate(int32_t frames, float rate);
-
     int32_t getProgram() const { return curProgram.load(std::memory_order_relaxed); }
     const PluginProperties& getProperties() const { return pluginProperties; }
     PluginEditor* getEditor() const { return editor.get(); }
-    HostCallbacks* getHost() const { return host; }
 
     // Host operations. Each does nothing when the object has no host.
     /// Sets the parameter, then reports the change to the host; NaN and the infinities are ignored.
@@ -90,7 +81,6 @@ public:
     void beginEdit(int32_t index);
     void endEdit(int32_t index);
     void updateDisplay();
-    void masterIdle();
 
 protected:
     void setNumInputs(int32_t count) { pluginProperties.numInputs = count; }
@@ -103,8 +93,6 @@ protected:
 
     HostCallbacks* host;
     std::atomic<int32_t> curProgram{0};
-    float sampleRateSetting = 44100.0f;
-    int32_t blockSizeSetting = 1024;
 
 private:
     PluginProperties pluginProperties;

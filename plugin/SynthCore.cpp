@@ -1,34 +1,13 @@
 #include "plugin/SynthCore.h"
 
-#include "engine/effects/Reverb.h"
-#include "engine/effects/ShelvingEq.h"
-#include "engine/effects/StereoDelay.h"
 #include "plugin/HostText.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
 namespace gorak {
 
 namespace {
-
-constexpr float kConstructionSampleRate = 44100.0f;
-constexpr int32_t kDelayMaxMilliseconds = 5000;
-constexpr float kLowShelfHz = 150.0f;
-constexpr float kLowShelfGainDb = 12.0f;
-constexpr float kHighShelfHz = 10000.0f;
-constexpr float kHighShelfGainDb = 12.0f;
-
-// Rates outside this range are refused, and the previous rate stays. The floor is the lowest
-// rate hosts use. Below it the engine's fixed tunings stop holding: the attack adds
-// 2466.9153 / rate of the distance to its peak per sample, so it overshoots the peak below
-// 2467 Hz and grows without bound below 1233.5 Hz (the output reached 3.4e38); and at 3.5 to
-// 5 kHz some factory programs still peak beyond +-4 (6.3), where from 5.5 kHz on all of them
-// stay within +-2. Absurdly high rates would overflow the delay's capacity.
-constexpr float kLowestSampleRate = 8000.0f;
-constexpr float kHighestSampleRate = 1536000.0f;
 
 constexpr const char* kCanDoTexts[] = {
     "receiveVstEvents",
@@ -39,14 +18,19 @@ constexpr const char* kCanDoTexts[] = {
 
 constexpr const char* kOutputPinLabel = "Gorak";
 constexpr int32_t kNumOutputs = 2;
+constexpr int32_t kTimeInfoMask = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
+
+static_assert(kHighestMidiProgram == kNumPrograms - 1, "MIDI program changes reach every program");
 
 }  // namespace
 
+// The bank is created before the engine and its effects, as the members are declared.
 SynthCore::SynthCore(HostCallbacks* hostCallbacks)
-    : PluginBase(hostCallbacks, kNumPrograms, kNumParameters)
+    : PluginBase(hostCallbacks, kNumPrograms, kNumParameters),
+      programBank(new (std::nothrow) ProgramBank),
+      engine(ParameterView(paramValues), *this)
 {
-    defaultTimeInfo.tempo = 120.0;
-    programBank.reset(new (std::nothrow) ProgramBank);
+    defaultTimeInfo.tempo = kDefaultTempoBpm;
 
     if (host != nullptr) {
         setNumInputs(0);
@@ -56,32 +40,7 @@ SynthCore::SynthCore(HostCallbacks* hostCallbacks)
         isSynth();
     }
 
-    scratch.reset();
-    scratchLength = 0;
-    replacing = false;
-
-    delay = createStereoDelay(kConstructionSampleRate, kDelayMaxMilliseconds);
-    reverb = createReverb(kConstructionSampleRate);
-    equaliser = createShelvingEq(kConstructionSampleRate, kLowShelfHz, kLowShelfGainDb, kHighShelfHz,
-                                 kHighShelfGainDb);
-    lastDelayLevel = 0.0f;
-    lastReverbLevel = 0.0f;
-
-    setSampleRate(kConstructionSampleRate);
-
-    // Quarter-wave tables for the pan law and the drive curve. The angle step and pi/2 are
-    // single-precision constants; the products and the functions are taken in double precision.
-    for (int32_t i = 0; i < kQuarterWaveTableSize; ++i) {
-        const double angle = static_cast<double>(i) * static_cast<double>(0.0009765625f)
-                             * static_cast<double>(1.5707964f);
-        panCosTable[i] = static_cast<float>(std::cos(angle));
-        panSinTable[i] = static_cast<float>(std::sin(angle));
-    }
-
-    eventQueue.reset();
-    resetEngine();
-    resetControllers();
-    tickCountdown = 0.0f;
+    setSampleRate(kConstructionSampleRateHz);
 
     if (programBank != nullptr)
         *programBank = FactoryBank;
@@ -92,84 +51,52 @@ SynthCore::SynthCore(HostCallbacks* hostCallbacks)
         setParameter(i, first.values[i]);
 }
 
-SynthCore::~SynthCore()
-{
-    destroy(delay);
-    destroy(reverb);
-    destroy(equaliser);
-    programBank.reset();
-    scratch.reset();
-}
+SynthCore::~SynthCore() = default;
 
 void SynthCore::meterChanged(int32_t /*index*/, float /*value*/) {}
 
-void SynthCore::resetEngine()
+void SynthCore::programChangeReceived(int32_t program)
 {
-    sections[0].envState = kEnvelopeRelease;
-    sections[1].envState = kEnvelopeRelease;
-    sections[0].panSide = 0;
-    sections[1].panSide = 1;
-    noteStack.clear();
-    activityCountdown = 0;
-    activityReported = 0;
-    bendCurrent = 0.5f;
-}
-
-void SynthCore::resetControllers()
-{
-    channelVolume = 1.0f;
-    bendFactor = 1.0f;
-    bendTarget = 0.5f;
+    setProgram(program);
 }
 
 void SynthCore::suspend() {}
 
 void SynthCore::resume()
 {
-    clear(delay);
-    clear(reverb);
-    sections[0] = VoiceSection{};
-    sections[1] = VoiceSection{};
-    sections[1].panSide = 1;
-    noteStack.clear();
-    activityCountdown = 0;
-    activityReported = 0;
-    meterLevels[0] = meterLevels[1] = 0.0f;
-    meterSums[0] = meterSums[1] = 0.0f;
-    // The slice in progress starts over with the cleared sections.
-    slice = SliceProgress{};
-    nextSliceLength = static_cast<int32_t>(tickCountdown);
+    engine.resume();
     wantEvents(1);
 }
 
 void SynthCore::setSampleRate(float rate)
 {
-    if (!(rate >= kLowestSampleRate && rate <= kHighestSampleRate))
-        return;
-    PluginBase::setSampleRate(rate);
-    sampleRate = rate;
-    gorak::setSampleRate(delay, rate);
-    gorak::setSampleRate(reverb, rate);
-    gorak::setSampleRate(equaliser, rate);
+    engine.setSampleRate(rate);
 }
 
 void SynthCore::setBlockSize(int32_t frames)
 {
-    PluginBase::setBlockSize(frames);
-    frames = std::min(frames, kLargestScratchFrames);
-    if (frames == scratchLength)
-        return;
-    scratch.reset();
-    scratchLength = 0;
-    scratchChannels[0] = scratchChannels[1] = nullptr;
-    if (frames <= 0)
-        return;
-    scratch.reset(new (std::nothrow) float[2 * static_cast<size_t>(frames)]);
-    if (scratch == nullptr)
-        return;
-    scratchLength = frames;
-    scratchChannels[0] = scratch.get();
-    scratchChannels[1] = scratch.get() + frames;
+    engine.setBlockSize(frames);
+}
+
+int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
+{
+    return engine.processEvents(events, count);
+}
+
+void SynthCore::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+{
+    renderBlock(outputs, sampleFrames, BlockOutput::kReplace);
+}
+
+void SynthCore::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+{
+    renderBlock(outputs, sampleFrames, BlockOutput::kAccumulate);
+}
+
+void SynthCore::renderBlock(float** outputs, int32_t sampleFrames, BlockOutput output)
+{
+    const TimeInfo* time = getTimeInfo(kTimeInfoMask);
+    engine.process(outputs, sampleFrames, time != nullptr ? time->tempo : defaultTimeInfo.tempo, output);
 }
 
 int32_t SynthCore::canDo(const char* text)

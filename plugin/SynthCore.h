@@ -1,17 +1,18 @@
 #pragma once
-// The whole instrument: parameters, programs, the sound engine and its effects. Host-independent:
-// it takes plain indices, floats, text buffers and channel arrays, and reaches its host only
-// through HostCallbacks.
+// The plug-in object a host talks to: its requests, the 62 parameter values, the program bank
+// and the lifecycle, around the SoundEngine that makes the sound. Host-independent: it takes
+// plain indices, floats, text buffers and channel arrays, and reaches its host only through
+// HostCallbacks.
 //
 // Threads: processEvents, process and processReplacing run on the host's audio thread, which
-// alone touches the engine state below. Parameter values and the current program number are
-// atomics that any thread may set. setSampleRate, setBlockSize, suspend and resume reallocate or
-// clear engine memory; hosts issue them while no block is being processed.
+// alone touches the engine. Parameter values and the current program number are atomics that
+// any thread may set; the engine reads the values at its next control tick. setSampleRate,
+// setBlockSize, suspend and resume reallocate or clear engine memory; hosts issue them while no
+// block is being processed.
 
-#include "engine/EventQueue.h"
-#include "engine/GlideCursor.h"
-#include "engine/NoteStack.h"
-#include "engine/VoiceSection.h"
+#include "engine/EngineListener.h"
+#include "engine/MidiEvent.h"
+#include "engine/SoundEngine.h"
 #include "plugin/FactoryBank.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginBase.h"
@@ -23,22 +24,10 @@
 
 namespace gorak {
 
-struct StereoDelay;
-struct Reverb;
-struct ShelvingEq;
-
-constexpr int32_t kQuarterWaveTableSize = 1025;
-
-/// The largest block size the accumulating scratch is made for: more than any host asks for
-/// (8192 frames in real time, 32768 in offline renders). A host that announces a larger size gets
-/// a scratch of this many frames, and longer accumulating blocks are rendered through it piece by
-/// piece, with the same result.
-constexpr int32_t kLargestScratchFrames = 32768;
-
 /// The unique ID "GORK", first letter in the most significant byte.
 constexpr int32_t kGorakUniqueID = ('G' << 24) | ('O' << 16) | ('R' << 8) | 'K';
 
-class SynthCore : public PluginBase {
+class SynthCore : public PluginBase, private EngineListener {
 public:
     explicit SynthCore(HostCallbacks* host);
     ~SynthCore() override;
@@ -64,83 +53,35 @@ public:
 
     /// Output levels (index 0 left, 1 right) and the event-activity signal (-1), from the audio
     /// thread once per control tick. Does nothing here.
-    virtual void meterChanged(int32_t index, float value);
-
-    void resetEngine();
-    void resetControllers();
+    void meterChanged(int32_t index, float value) override;
 
     /// The current program's name as stored (up to 31 characters), for callers inside Gorak; any
     /// thread but the audio thread, which never touches names.
     ProgramName currentProgramName() const;
 
-    // Engine steps, called by the block renderer (public for tests and benchmarks).
-    void noteOn(const QueuedEvent& record);
-    void noteOff(const QueuedEvent& record);
-    void controlUpdate();
-    void renderSections(float* const outputs[2], int32_t start, int32_t count);
-    void renderEffects(float* const outputs[2], int32_t start, int32_t count);
-
     /// A parameter value as the engine reads it.
     float param(int32_t index) const { return paramValues[index].load(std::memory_order_relaxed); }
-    float getSampleRate() const { return sampleRate; }
+    float getSampleRate() const { return engine.getSampleRate(); }
 
-    // Engine state. Public so that tests and benchmarks can observe the engine as one record;
-    // only the audio thread writes it, apart from the lifecycle calls above.
-    float bendCurrent = 0.5f;
-    float bendTarget = 0.5f;
-    float bendFactor = 1.0f;
+    /// The working copy of the 64 programs; absent when there was no memory for it.
     std::unique_ptr<ProgramBank> programBank;
-    float channelVolume = 1.0f;
-    float sampleRate = 44100.0f;
-    int32_t activityCountdown = 0;
-    int32_t activityReported = 0;
-    VoiceSection sections[2]{};  // section 12, section 34
-    float glideFreq = 0.0f;
-    float glideTarget = 0.0f;
-    float glideStep = 0.0f;
-    float tempo = 120.0f;
-    std::atomic<float> paramValues[kNumParameters]{};
-    float tickCountdown = 0.0f;
-    EventQueue eventQueue{};
-    NoteStack noteStack{};
-    TimeInfo defaultTimeInfo{};
-    float meterLevels[2]{};
-    float meterSums[2]{};
-    std::unique_ptr<float[]> scratch;
-    int32_t scratchLength = 0;
-    float* scratchChannels[2]{};
-    bool replacing = false;
-    float panCosTable[kQuarterWaveTableSize]{};
-    float panSinTable[kQuarterWaveTableSize]{};
-    StereoDelay* delay = nullptr;  // owned
-    Reverb* reverb = nullptr;      // owned
-    ShelvingEq* equaliser = nullptr;  // owned
-    float lastDelayLevel = 0.0f;
-    float lastReverbLevel = 0.0f;
-    SliceProgress slice{};
-    int32_t nextSliceLength = 0;  // set at each tick: the samples until the next one
 
 private:
-    // Used by accumulating processing when the host has not given a block size (no scratch).
-    static constexpr int32_t kFallbackScratchFrames = 256;
-
-    float* hostOutputs[2]{};  // the current block's output channels
-    std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
-    // One version per program name, odd while the name is being written; see setProgramName.
-    std::array<std::atomic<uint32_t>, kNumPrograms> nameVersions{};
-    float fallbackScratch[2 * kFallbackScratchFrames]{};
-
-    void dispatch(const QueuedEvent& record);
-    void updateMeters(int32_t sliceLength);
-    void renderSlice(int32_t start, int32_t count);
-    void beginSlice(int32_t count);
-    void finishSlice();
-    void renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
-                       int32_t count);
+    /// A MIDI program change, applied at the engine's tick: loads the program like the host's.
+    void programChangeReceived(int32_t program) override;
+    void renderBlock(float** outputs, int32_t sampleFrames, BlockOutput output);
     /// The program whose values and name the operations read: the working copy when the bank
     /// exists, otherwise the read-only factory program.
     const SynthProgram& programRecord(int32_t program) const;
     ProgramName readProgramName(int32_t program) const;
+
+    std::atomic<float> paramValues[kNumParameters]{};
+    std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
+    // One version per program name, odd while the name is being written; see setProgramName.
+    std::array<std::atomic<uint32_t>, kNumPrograms> nameVersions{};
+    /// Stands in for the host's time information when the host gives none.
+    TimeInfo defaultTimeInfo{};
+    SoundEngine engine;
 };
 
 }  // namespace gorak

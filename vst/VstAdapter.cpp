@@ -150,7 +150,8 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
         p.setBlockSize(static_cast<int32_t>(value));
         return 0;
     case vst::effSetBlockSizeAndSampleRate:
-        p.setBlockSizeAndSampleRate(static_cast<int32_t>(value), opt);
+        // Hosts that send the combined request also send the two single ones, which are the
+        // requests the plug-in acts on: this one changes neither the rate nor the scratch.
         return 0;
     case vst::effMainsChanged:
         if (value != 0)

@@ -1,14 +1,6 @@
-// The effects chain, run in place on each rendered slice: delay, reverb, equaliser, then the
-// meter sums of the finished samples. The delay and the reverb are bypassed while their wet gain
-// is 0 and cleared once, on the first slice after it became 0, so a level turned down erases the
-// tail. An effect that could not be created is skipped.
+#include "engine/effects/EffectsChain.h"
 
-#include "engine/effects/Reverb.h"
-#include "engine/effects/ShelvingEq.h"
-#include "engine/effects/StereoDelay.h"
-#include "plugin/SynthCore.h"
-
-#include <cmath>
+#include "engine/EngineTuning.h"
 
 namespace gorak {
 
@@ -29,17 +21,49 @@ void runOrClear(Effect* effect, float* const pair[2], int32_t count, float& last
 
 }  // namespace
 
-void SynthCore::renderEffects(float* const outputs[2], int32_t start, int32_t count)
+EffectsChain::EffectsChain(float sampleRate)
+    : delay(createStereoDelay(sampleRate, kDelayMaxMilliseconds)),
+      reverb(createReverb(sampleRate)),
+      equaliser(createShelvingEq(sampleRate, kLowShelfHz, kLowShelfGainDb, kHighShelfHz, kHighShelfGainDb))
 {
-    float* const pair[2] = {outputs[0] + start, outputs[1] + start};
-    runOrClear(delay, pair, count, lastDelayLevel);
-    runOrClear(reverb, pair, count, lastReverbLevel);
-    gorak::process(equaliser, pair, pair, count);
+}
 
-    for (int32_t i = 0; i < count; ++i) {
-        meterSums[0] += std::fabs(pair[0][i]);
-        meterSums[1] += std::fabs(pair[1][i]);
-    }
+void EffectsChain::setSampleRate(float sampleRate)
+{
+    gorak::setSampleRate(delay.get(), sampleRate);
+    gorak::setSampleRate(reverb.get(), sampleRate);
+    gorak::setSampleRate(equaliser.get(), sampleRate);
+}
+
+void EffectsChain::clear()
+{
+    gorak::clear(delay.get());
+    gorak::clear(reverb.get());
+}
+
+void EffectsChain::setDelay(float wet, float dry, float feedback, int32_t lengthSamples)
+{
+    if (delay == nullptr)
+        return;
+    setMix(delay.get(), wet, dry);
+    setFeedback(delay.get(), feedback);
+    const int32_t length = limitDelayLength(delay.get(), lengthSamples);
+    setLength(delay.get(), 0, length);
+    setLength(delay.get(), 1, length);
+}
+
+void EffectsChain::setReverb(float wet, float dry, float roomSize, float damping)
+{
+    setMix(reverb.get(), wet, dry);
+    setRoomSize(reverb.get(), roomSize);
+    setDamping(reverb.get(), damping);
+}
+
+void EffectsChain::process(float* const pair[2], int32_t count)
+{
+    runOrClear(delay.get(), pair, count, lastDelayLevel);
+    runOrClear(reverb.get(), pair, count, lastReverbLevel);
+    gorak::process(equaliser.get(), pair, pair, count);
 }
 
 }  // namespace gorak

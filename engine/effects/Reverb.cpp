@@ -7,29 +7,6 @@ namespace gorak {
 
 namespace {
 
-// Delay times of the combs and allpasses; the right channel's are longer by the stereo spread.
-constexpr float CombTuningMs[kReverbTunings] = {25.31f, 26.94f, 28.96f, 30.75f,
-                                                32.245f, 33.81f, 35.31f, 36.667f};
-constexpr float AllpassTuningMs[kReverbAllpassTunings] = {12.61f, 10.0f, 7.74f, 5.11f};
-constexpr float kStereoSpreadMs = 0.522f;
-constexpr float kSecondsPerMillisecond = 0.001f;
-
-constexpr float kDefaultWet = 0.2f;
-constexpr float kDefaultDry = 0.8f;
-constexpr float kDefaultRoomSize = 0.7f;
-constexpr float kDefaultDamping = 0.5f;
-constexpr float kDefaultWidth = 1.0f;
-
-constexpr float kInputGain = 0.015f;
-// Subtracted from the network input so that the loops never recirculate pure zeros, which would
-// decay into the slow denormal range.
-constexpr float kInputOffset = 4.656612873077393e-10f;  // 2^-31
-constexpr float kRoomScale = 0.28f;
-constexpr float kRoomOffset = 0.7f;
-constexpr float kDampingScale = 0.4f;
-constexpr float kWetScale = 3.0f;
-constexpr float kAllpassFeedback = 0.5f;
-
 constexpr int32_t kMemoryCount = 2 * kReverbTunings + 2 * kReverbAllpassTunings;
 
 /// trunc(milliseconds x rate x 0.001), or 0 when that is not a usable size.
@@ -122,11 +99,11 @@ Reverb* createReverb(float sampleRate)
     Reverb* reverb = new (std::nothrow) Reverb{};
     if (reverb == nullptr)
         return nullptr;
-    reverb->wet = kDefaultWet;
-    reverb->dry = kDefaultDry;
-    reverb->roomSize = kDefaultRoomSize;
-    reverb->damping = kDefaultDamping;
-    reverb->width = kDefaultWidth;
+    reverb->wet = kReverbDefaultWet;
+    reverb->dry = kReverbDefaultDry;
+    reverb->roomSize = kReverbDefaultRoomSize;
+    reverb->damping = kReverbDefaultDamping;
+    reverb->width = kReverbDefaultWidth;
     if (setSampleRate(reverb, sampleRate) == 0) {
         destroy(reverb);
         return nullptr;
@@ -185,6 +162,26 @@ void clear(Reverb* reverb)
     }
 }
 
+void setMix(Reverb* reverb, float wet, float dry)
+{
+    if (reverb == nullptr)
+        return;
+    reverb->wet = wet;
+    reverb->dry = dry;
+}
+
+void setRoomSize(Reverb* reverb, float roomSize)
+{
+    if (reverb != nullptr)
+        reverb->roomSize = roomSize;
+}
+
+void setDamping(Reverb* reverb, float damping)
+{
+    if (reverb != nullptr)
+        reverb->damping = damping;
+}
+
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count)
 {
     if (reverb == nullptr || inputs == nullptr || outputs == nullptr || !hasMemories(*reverb))
@@ -200,15 +197,15 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
     const float damp1 = reverb->damping * kDampingScale;
     const float damp2 = 1.0f - damp1;
     const float dryOffset = (1.0f - reverb->dry) * -1.0f;
-    const float wet1 = reverb->wet * kWetScale * (reverb->width * 0.5f + 0.5f);
-    const float wet2 = reverb->wet * kWetScale * ((1.0f - reverb->width) * 0.5f);
+    const float wet1 = reverb->wet * kReverbWetScale * (reverb->width * 0.5f + 0.5f);
+    const float wet2 = reverb->wet * kReverbWetScale * ((1.0f - reverb->width) * 0.5f);
 
     CombFilter* const combs = reverb->combs;
     AllpassFilter* const allpasses = reverb->allpasses;
     for (int32_t i = 0; i < count; ++i) {
         const float left = inLeft[i];
         const float right = inRight[i];
-        const float x = (left + right) * kInputGain - kInputOffset;
+        const float x = (left + right) * kReverbInputGain - kLoopInputOffset;
         float accLeft = 0.0f;
         float accRight = 0.0f;
         for (int32_t k = 0; k < kReverbTunings; ++k) {

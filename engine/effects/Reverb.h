@@ -3,6 +3,8 @@
 // fed the same mono sum. A plain record with free-standing operations; each does nothing for a
 // null record.
 
+#include "engine/EngineTuning.h"
+
 #include <cstdint>
 
 namespace gorak {
@@ -19,9 +21,6 @@ struct AllpassFilter {
     int32_t size;
     int32_t index;
 };
-
-constexpr int32_t kReverbTunings = 8;
-constexpr int32_t kReverbAllpassTunings = 4;
 
 struct Reverb {
     float sampleRate;
@@ -42,6 +41,12 @@ void destroy(Reverb* reverb);
 /// leaves no memories and a rate of 0, so a later call for any rate tries again.
 int32_t setSampleRate(Reverb* reverb, float sampleRate);
 void clear(Reverb* reverb);
+/// The levels of the input and of the reverberation in the output.
+void setMix(Reverb* reverb, float wet, float dry);
+/// 0..1: the combs' feedback, from 0.7 to 0.98.
+void setRoomSize(Reverb* reverb, float roomSize);
+/// 0..1: the low-pass in the comb loops, from none to 0.4.
+void setDamping(Reverb* reverb, float damping);
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);
 
 }  // namespace gorak

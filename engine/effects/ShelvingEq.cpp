@@ -1,15 +1,13 @@
 #include "engine/effects/ShelvingEq.h"
 
+#include "engine/EngineTuning.h"
+
 #include <cmath>
 #include <new>
 
 namespace gorak {
 
 namespace {
-
-constexpr float kFrequencyLimit = 0.49f;  // share of the sample rate a corner may reach
-constexpr float kGainExponent = 0.025f;   // dB to the shelf's amplitude A = 10^(dB / 40)
-constexpr float kTwoPi = 6.2831855f;
 
 bool isLowShelf(int32_t stage)
 {
@@ -119,8 +117,8 @@ void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t s
 
     double f = frequency;
     if (2.0 * f > rate)
-        f = rate * static_cast<double>(kFrequencyLimit);
-    const double A = std::pow(10.0, static_cast<double>(gainDb) * static_cast<double>(kGainExponent));
+        f = rate * static_cast<double>(kShelfFrequencyLimit);
+    const double A = std::pow(10.0, static_cast<double>(gainDb) * static_cast<double>(kShelfGainExponent));
     const double w = f * static_cast<double>(kTwoPi) / rate;
     const double s = std::sin(w);
     const double c = std::cos(w);

@@ -1,5 +1,7 @@
 #include "engine/effects/StereoDelay.h"
 
+#include "engine/EngineTuning.h"
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -8,14 +10,7 @@ namespace gorak {
 
 namespace {
 
-constexpr float kDefaultWet = 0.5f;
-constexpr float kDefaultDry = 1.0f;
-constexpr float kFeedbackAfterAllocation = 0.3f;  // until the next control tick sets the knob's
 constexpr int32_t kLineCount = 2;
-
-// Subtracted from every input sample: the lines then never recirculate pure zeros, which would
-// decay into the slow denormal range.
-constexpr float kInputOffset = 4.656612873077393e-10f;  // 2^-31
 
 /// Samples per line: trunc(rate) x milliseconds / 1000 in integers, truncating. 0 when the rate
 /// is not a usable number or the product does not fit the 32-bit capacity.
@@ -47,7 +42,7 @@ void runLine(DelayLine& line, const float* input, float* output, int32_t count, 
     float* cursor = line.cursor;
     const float feedback = line.feedback;
     for (int32_t i = 0; i < count; ++i) {
-        const float x = input[i] - kInputOffset;
+        const float x = input[i] - kLoopInputOffset;
         const float d = *cursor;
         *cursor = x + d * feedback;
         output[i] = output[i] + x * dryOffset + d * wet;
@@ -64,8 +59,8 @@ StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
     StereoDelay* delay = new (std::nothrow) StereoDelay{};
     if (delay == nullptr)
         return nullptr;
-    delay->wet = kDefaultWet;
-    delay->dry = kDefaultDry;
+    delay->wet = kDelayDefaultWet;
+    delay->dry = kDelayDefaultDry;
     delay->maxMilliseconds = maxMilliseconds;
     if (setSampleRate(delay, sampleRate) == 0) {
         destroy(delay);
@@ -93,7 +88,7 @@ int32_t setSampleRate(StereoDelay* delay, float sampleRate)
     delay->sampleRate = sampleRate;
     const int32_t capacity = lineCapacity(sampleRate, delay->maxMilliseconds);
     for (DelayLine& line : delay->lines) {
-        line.feedback = kFeedbackAfterAllocation;
+        line.feedback = kDelayFeedbackAfterAllocation;
         if (capacity > 0)
             line.buffer = new (std::nothrow) float[static_cast<size_t>(capacity)]();
     }
@@ -122,6 +117,22 @@ void clear(StereoDelay* delay)
         if (line.buffer != nullptr)
             std::fill(line.buffer, line.end, 0.0f);
     }
+}
+
+void setMix(StereoDelay* delay, float wet, float dry)
+{
+    if (delay == nullptr)
+        return;
+    delay->wet = wet;
+    delay->dry = dry;
+}
+
+void setFeedback(StereoDelay* delay, float feedback)
+{
+    if (delay == nullptr)
+        return;
+    for (DelayLine& line : delay->lines)
+        line.feedback = feedback;
 }
 
 int32_t limitDelayLength(const StereoDelay* delay, int32_t samples)

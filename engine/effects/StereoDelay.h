@@ -30,6 +30,10 @@ void destroy(StereoDelay* delay);
 /// without lines and with capacity 0 until a later change succeeds.
 int32_t setSampleRate(StereoDelay* delay, float sampleRate);
 void clear(StereoDelay* delay);
+/// The levels of the input and of the delayed signal in the output.
+void setMix(StereoDelay* delay, float wet, float dry);
+/// The share of each line's output fed back into it, the same for both lines.
+void setFeedback(StereoDelay* delay, float feedback);
 /// Limits the line length to [1, capacity], the range setLength accepts; 0 for a delay without
 /// lines.
 int32_t limitDelayLength(const StereoDelay* delay, int32_t samples);

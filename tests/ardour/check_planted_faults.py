@@ -6,11 +6,13 @@ never repeats one that found a fault.
 
 1. Ardour (through crash_after_first_run.sh) crashes after its first run: the test passes on its
    second try and says so.
-2. A plug-in whose exports are silent (SilencedGorak): the test fails on its first try, with no
-   retry.
+2. A plug-in whose exports are silent (SilencedGorak): the test fails at the first export it
+   checks, and never renders again after it. (Ardour may still crash by itself before that
+   export, and that try is repeated, as it should be.)
 Without ardour7-lua it is skipped (exit 77).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -43,8 +45,11 @@ def main():
 
     code, output = run_check(silenced, host, demo, os.path.join(work, "silent"), dict(os.environ))
     print("--- a plug-in with silent exports\n" + output)
-    if code != 1 or "silent" not in output or "RETRY" in output:
-        failures.append(f"silent exports: exit {code}, expected a failure on the first try without a retry")
+    checked_exports = len(re.findall(r"^first export \(notes from the region's model\): \d+ frames", output,
+                                     re.MULTILINE))
+    if code != 1 or "silent (peak" not in output or checked_exports != 1:
+        failures.append(f"silent exports: exit {code}, {checked_exports} first exports checked; expected a "
+                        "failure at the first export checked, without a retry")
 
     for failure in failures:
         print("FAIL:", failure)

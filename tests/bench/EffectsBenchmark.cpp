@@ -6,7 +6,8 @@
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ShelvingEq.h"
 #include "engine/effects/StereoDelay.h"
-#include "plugin/SynthCore.h"
+#include "tests/engine/EngineTestView.h"
+#include "tests/engine/StandaloneEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,12 +59,10 @@ void runSlices(benchmark::State& state, Effect* effect)
 void StereoDelayProcess(benchmark::State& state)
 {
     StereoDelay* delay = createStereoDelay(kSampleRate, 5000);
-    delay->wet = 0.5f;
-    delay->dry = 0.5f;
-    for (int32_t channel : {0, 1}) {
-        delay->lines[channel].feedback = 0.95f * 0.5f;
+    setMix(delay, 0.5f, 0.5f);
+    setFeedback(delay, 0.95f * 0.5f);
+    for (int32_t channel : {0, 1})
         setLength(delay, channel, 22050);
-    }
     runSlices(state, delay);
     destroy(delay);
 }
@@ -72,8 +71,7 @@ BENCHMARK(StereoDelayProcess);
 void ReverbProcess(benchmark::State& state)
 {
     Reverb* reverb = createReverb(kSampleRate);
-    reverb->wet = 0.5f;
-    reverb->dry = 0.5f;
+    setMix(reverb, 0.5f, 0.5f);
     runSlices(state, reverb);
     destroy(reverb);
 }
@@ -91,21 +89,16 @@ BENCHMARK(ShelvingEqProcess);
 /// (the equaliser and the meter sums only).
 void RenderEffects(benchmark::State& state)
 {
-    auto core = std::make_unique<SynthCore>(nullptr);
+    auto standalone = std::make_unique<testing::StandaloneEngine>();
+    testing::EngineTestView view(standalone->engine);
     const float level = state.range(0) != 0 ? 1.0f : 0.0f;
-    core->delay->wet = 0.5f * level;
-    core->delay->dry = 1.0f - 0.5f * level;
-    core->reverb->wet = 0.5f * level;
-    core->reverb->dry = 1.0f - 0.5f * level;
-    for (int32_t channel : {0, 1}) {
-        core->delay->lines[channel].feedback = 0.95f * 0.5f;
-        setLength(core->delay, channel, 22050);
-    }
+    view.effects().setDelay(0.5f * level, 1.0f - 0.5f * level, 0.95f * 0.5f, 22050);
+    view.effects().setReverb(0.5f * level, 1.0f - 0.5f * level, 0.7f, 0.5f);
     SliceBuffers buffers;
     const TruncationRounding truncation;
     for (auto _ : state) {
         float* const* pair = buffers.refill();
-        core->renderEffects(pair, 0, kSlice);
+        view.renderEffects(pair, 0, kSlice);
         benchmark::DoNotOptimize(buffers.work);
     }
     state.SetItemsProcessed(state.iterations() * kSlice);

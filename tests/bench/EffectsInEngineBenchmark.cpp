@@ -2,7 +2,7 @@
 // switched on or off through FX1_LEV and FX2_LEV, so the cost of each effect shows against the
 // voice sections.
 
-#include "plugin/SynthCore.h"
+#include "tests/engine/StandaloneEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,19 +16,20 @@ constexpr int32_t kBlock = 512;
 
 void EngineWithEffects(benchmark::State& state)
 {
-    auto core = std::make_unique<SynthCore>(nullptr);
-    core->setSampleRate(44100.0f);
-    core->setBlockSize(kBlock);
-    core->resume();
-    core->setParameter(FX1_LEV, static_cast<float>(state.range(0)));
-    core->setParameter(FX2_LEV, static_cast<float>(state.range(1)));
+    auto standalone = std::make_unique<testing::StandaloneEngine>(testing::kFullPatch);
+    SoundEngine& engine = standalone->engine;
+    engine.setSampleRate(44100.0f);
+    engine.setBlockSize(kBlock);
+    engine.resume();
+    standalone->values[FX1_LEV].store(static_cast<float>(state.range(0)));
+    standalone->values[FX2_LEV].store(static_cast<float>(state.range(1)));
     const MidiEvent noteOn{0, {0x90, 45, 100}};
-    core->processEvents(&noteOn, 1);
+    engine.processEvents(&noteOn, 1);
 
     std::vector<float> left(kBlock), right(kBlock);
     float* outputs[2] = {left.data(), right.data()};
     for (auto _ : state) {
-        core->processReplacing(nullptr, outputs, kBlock);
+        engine.process(outputs, kBlock, 120.0, BlockOutput::kReplace);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }

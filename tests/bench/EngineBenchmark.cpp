@@ -2,37 +2,44 @@
 // control-rate update of one tick.
 
 #include "engine/TruncationRounding.h"
-#include "plugin/SynthCore.h"
+#include "tests/engine/EngineTestView.h"
+#include "tests/engine/StandaloneEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace gorak {
 namespace {
 
+using testing::EngineTestView;
+using testing::StandaloneEngine;
+
 constexpr int32_t kSliceLength = 220;
 
-/// Program 0 with a held note: both sections sounding, drive on in section 12.
-std::unique_ptr<SynthCore> soundingCore()
+/// The full test patch with a held note: both sections sounding, drive on in section 12.
+std::unique_ptr<StandaloneEngine> soundingEngine()
 {
-    auto core = std::make_unique<SynthCore>(nullptr);
-    core->setBlockSize(512);
-    core->resume();
+    auto standalone = std::make_unique<StandaloneEngine>(testing::kFullPatch);
+    standalone->engine.setBlockSize(512);
+    standalone->engine.resume();
     const TruncationRounding truncation;
-    core->noteOn(QueuedEvent{0, kEventNoteOn, 45, -1, 100, 0.8f});
-    core->controlUpdate();
-    return core;
+    EngineTestView view(standalone->engine);
+    view.noteOn(QueuedEvent{0, kEventNoteOn, 45, -1, 100, 0.8f});
+    view.controlUpdate();
+    return standalone;
 }
 
 void BM_RenderSections(benchmark::State& state)
 {
-    auto core = soundingCore();
+    auto standalone = soundingEngine();
+    EngineTestView view(standalone->engine);
     std::vector<float> left(kSliceLength), right(kSliceLength);
     float* outputs[2] = {left.data(), right.data()};
     const TruncationRounding truncation;
     for (auto _ : state) {
-        core->renderSections(outputs, 0, kSliceLength);
+        view.renderSections(outputs, 0, kSliceLength);
         benchmark::DoNotOptimize(left.data());
     }
     state.SetItemsProcessed(state.iterations() * kSliceLength);
@@ -41,16 +48,17 @@ BENCHMARK(BM_RenderSections);
 
 void BM_RenderSectionsGliding(benchmark::State& state)
 {
-    auto core = soundingCore();
-    core->setParameter(PORT_SPD, 0.0f);
+    auto standalone = soundingEngine();
+    standalone->values[PORT_SPD].store(0.0f);
+    EngineTestView view(standalone->engine);
     std::vector<float> left(kSliceLength), right(kSliceLength);
     float* outputs[2] = {left.data(), right.data()};
     const TruncationRounding truncation;
     int32_t note = 45;
     for (auto _ : state) {
-        if (core->glideStep == 0.0f)
-            core->noteOn(QueuedEvent{0, kEventNoteOn, note = note == 45 ? 57 : 45, -1, 100, 0.8f});
-        core->renderSections(outputs, 0, kSliceLength);
+        if (view.glideStep() == 0.0f)
+            view.noteOn(QueuedEvent{0, kEventNoteOn, note = note == 45 ? 57 : 45, -1, 100, 0.8f});
+        view.renderSections(outputs, 0, kSliceLength);
         benchmark::DoNotOptimize(left.data());
     }
     state.SetItemsProcessed(state.iterations() * kSliceLength);
@@ -59,14 +67,15 @@ BENCHMARK(BM_RenderSectionsGliding);
 
 void BM_ControlUpdate(benchmark::State& state)
 {
-    auto core = soundingCore();
+    auto standalone = soundingEngine();
+    EngineTestView view(standalone->engine);
     const TruncationRounding truncation;
     float cutoff = 0.0f;
     for (auto _ : state) {
         // A moving cutoff: the frequency mapping runs at every tick, as under automation.
         cutoff = cutoff < 1.0f ? cutoff + 0.001f : 0.0f;
-        core->setParameter(CUTOFF12, cutoff);
-        core->controlUpdate();
+        standalone->values[CUTOFF12].store(cutoff);
+        view.controlUpdate();
         benchmark::ClobberMemory();
     }
 }

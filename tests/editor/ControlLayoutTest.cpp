@@ -1,5 +1,5 @@
 #include "editor/ControlLayout.h"
-#include "plugin/Parameters.h"
+#include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,11 @@ bool isSmallKnob(int32_t bitmapId)
 {
     return EditorBitmapSizes[static_cast<size_t>(bitmapId - kFirstBitmapId)].height / kKnobGridSize < 30;
 }
+
+// Knob steps: how many frames apart the shown positions are.
+constexpr float kEveryFrame = 1.0f;
+constexpr float kOctaveStep = 8.0f;         // frames 0, 8, 16, 24, 32
+constexpr float kEightPositionStep = 4.5714287f;  // 32/7: frames 0, 4, 9, 13, 18, 22, 27, 32
 
 float stepOf(int32_t tag)
 {
@@ -109,9 +114,9 @@ TEST(ControlLayout, EveryParameterControlIsWhereTheLayoutRulesPutIt)
         EXPECT_EQ(placement.rect, expected.rect) << placement.tag;
         EXPECT_EQ(placement.imageOffsetV, expected.imageOffsetV) << placement.tag;
         if (expected.kind == ControlKind::kSteppedKnob)
-            EXPECT_EQ(placement.step, expected.step) << placement.tag;
+            EXPECT_EQ(knobStep(placement.tag), expected.step) << placement.tag;
         else
-            EXPECT_EQ(placement.stateCount, expected.stateCount) << placement.tag;
+            EXPECT_EQ(switchStates(placement.tag), expected.stateCount) << placement.tag;
         EXPECT_TRUE(seen.insert(placement.tag).second) << "tag twice: " << placement.tag;
     }
     EXPECT_EQ(seen.size(), 58u);
@@ -137,7 +142,8 @@ TEST(ControlLayout, MetersAndAboutBoxComeFirst)
 
 TEST(ControlLayout, EightPositionStepIsTheFloatOf32Over7)
 {
-    EXPECT_EQ(kEightPositionStep, 4.5714287f);
+    EXPECT_EQ(knobStep(PORT_SPD), 32.0f / 7.0f);
+    EXPECT_EQ(knobStep(FX1_TIME), 4.5714287f);
 }
 
 TEST(ControlLayout, CutoffVelocitySwitchLiesOverTheFilterTypeSwitchAndIsCreatedLater)

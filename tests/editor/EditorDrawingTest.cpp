@@ -76,10 +76,11 @@ TEST_F(EditorDrawing, EveryControlShowsTheProgramsValuesAndFollowsProgramChanges
             ASSERT_NE(control, nullptr) << placement.tag;
             EXPECT_EQ(control->getValue(), value) << placement.tag;
             if (placement.kind == ControlKind::kSteppedKnob) {
-                const auto k = static_cast<int32_t>((32.0f / placement.step + 0.99f) * value);
-                EXPECT_TRUE(showsKnobFrame(placement.tag, static_cast<int32_t>(static_cast<float>(k) * placement.step)));
+                const float step = knobStep(placement.tag);
+                const auto k = static_cast<int32_t>((32.0f / step + 0.99f) * value);
+                EXPECT_TRUE(showsKnobFrame(placement.tag, static_cast<int32_t>(static_cast<float>(k) * step)));
             } else {
-                const auto state = static_cast<int32_t>((static_cast<float>(placement.stateCount) - 0.01f) * value);
+                const auto state = static_cast<int32_t>((static_cast<float>(switchStates(placement.tag)) - 0.01f) * value);
                 EXPECT_TRUE(showsSwitchState(placement.tag, state));
             }
         }

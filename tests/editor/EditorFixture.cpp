@@ -90,7 +90,7 @@ template <typename Expected>
 {
     const ControlPlacement& placement = placementOf(tag);
     const BitmapPtr lamps = artwork.decoded(placement.bitmapId);
-    const int32_t stateHeight = lamps->height() / placement.stateCount;
+    const int32_t stateHeight = lamps->height() / switchStates(tag);
     const Rect& rect = placement.rect;
     return compareArea(screen(), rect, [&](int32_t h, int32_t v) {
         return lamps->pixel(h - rect.left, state * stateHeight + v - rect.top);

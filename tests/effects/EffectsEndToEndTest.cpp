@@ -1,4 +1,4 @@
-// The effects as the plug-in plays them: notes rendered through SynthCore, with the effect
+// The effects as the engine plays them: notes rendered through the SoundEngine, with the effect
 // settings coming from the parameters at every control tick.
 
 #include "engine/effects/Reverb.h"
@@ -23,7 +23,7 @@ protected:
     {
         usePlainPatch();
         for (const auto& [index, value] : values)
-            core->setParameter(index, value);
+            setParameter(index, value);
     }
 
     /// One short note from the current position on, then silence up to `frames` samples.
@@ -63,7 +63,7 @@ TEST_F(EffectsEndToEnd, TheEchoOfTwoBeatsAt120BpmComesOneSecondAfterTheDrySound)
     start(44100.0f, 512);
     patch({{FX1_LEV, 1.0f}, {FX1_TIME, 0.0f}, {FX1_FBCK, 0.0f}});
     const StereoBuffer echoed = playShortNote(3 * kOneSecond);
-    ASSERT_EQ(core->delay->lines[0].length, kOneSecond);
+    ASSERT_EQ(effects().delay()->lines[0].length, kOneSecond);
 
     const float peak = dry.peak();
     ASSERT_GT(peak, 0.05f);
@@ -86,10 +86,10 @@ TEST_F(EffectsEndToEnd, TheSevenTimeDivisionsAt120BpmSetTheLineLengths)
 {
     const int32_t expected[] = {44100, 22050, 11025, 5512, 2756, 1378, 689};
     for (int32_t k = 0; k < 7; ++k) {
-        core->setParameter(FX1_TIME, (static_cast<float>(k) + 0.5f) / 6.99f);
+        setParameter(FX1_TIME, (static_cast<float>(k) + 0.5f) / 6.99f);
         render(512);
-        EXPECT_EQ(core->delay->lines[0].length, expected[k]) << "division " << k;
-        EXPECT_EQ(core->delay->lines[1].length, expected[k]) << "division " << k;
+        EXPECT_EQ(effects().delay()->lines[0].length, expected[k]) << "division " << k;
+        EXPECT_EQ(effects().delay()->lines[1].length, expected[k]) << "division " << k;
     }
 }
 
@@ -98,16 +98,16 @@ TEST_F(EffectsEndToEnd, SlowTempoLengthsAreHeldToTheLines)
 {
     patch({{FX1_LEV, 1.0f}, {FX1_TIME, 0.0f}, {FX1_FBCK, 1.0f}});
     for (double tempo : {20.0, 1.0, -5.0, 0.0}) {
-        host.time.tempo = tempo;
+        hostTempo = tempo;
         const StereoBuffer out = playShortNote(4096);
-        EXPECT_LE(core->delay->lines[0].length, core->delay->capacity) << tempo;
-        EXPECT_GE(core->delay->lines[0].length, 1) << tempo;
+        EXPECT_LE(effects().delay()->lines[0].length, effects().delay()->capacity) << tempo;
+        EXPECT_GE(effects().delay()->lines[0].length, 1) << tempo;
         EXPECT_TRUE(std::isfinite(out.peak()));
     }
-    host.time.tempo = 20.0;
+    hostTempo = 20.0;
     render(512);
-    EXPECT_EQ(core->delay->lines[0].length, 220500);
-    EXPECT_EQ(core->delay->lines[1].length, 220500);
+    EXPECT_EQ(effects().delay()->lines[0].length, 220500);
+    EXPECT_EQ(effects().delay()->lines[1].length, 220500);
 }
 
 // FX1_LEV set to 0 while long echoes sound: from the next tick on the delay is not run, its lines
@@ -124,14 +124,14 @@ TEST_F(EffectsEndToEnd, TurningTheDelayDownErasesItsEchoes)
     const StereoBuffer first = playShortNote(kOneSecond + 3000);
     ASSERT_GT(peakOf(first, kOneSecond, kOneSecond + 3000), 0.01f) << "the first echo sounds";
 
-    core->setParameter(FX1_LEV, 0.0f);
+    setParameter(FX1_LEV, 0.0f);
     const StereoBuffer afterwards = render(3000);
-    const DelayLine& line = core->delay->lines[0];
+    const DelayLine& line = effects().delay()->lines[0];
     EXPECT_TRUE(std::all_of(line.buffer, line.end, [](float v) { return v == 0.0f; }));
-    EXPECT_EQ(core->lastDelayLevel, 0.0f);
+    EXPECT_EQ(effects().lastDelayLevel(), 0.0f);
     EXPECT_LT(peakOf(afterwards, 2000, 3000), 1e-4f * echoPeak) << "the echo has stopped";
 
-    core->setParameter(FX1_LEV, 1.0f);
+    setParameter(FX1_LEV, 1.0f);
     const StereoBuffer raised = render(2 * kOneSecond);
     EXPECT_LT(raised.peak(), 1e-4f * echoPeak) << "no old echo comes back";
 }
@@ -144,13 +144,13 @@ TEST_F(EffectsEndToEnd, TurningTheReverbDownErasesItsTail)
     const float tail = peakOf(sounding, kOneSecond - 2000, kOneSecond);
     ASSERT_GT(tail, 1e-3f) << "the voice is over, the tail goes on";
 
-    core->setParameter(FX2_LEV, 0.0f);
+    setParameter(FX2_LEV, 0.0f);
     const StereoBuffer afterwards = render(3000);
     EXPECT_LT(peakOf(afterwards, 2000, 3000), 1e-3f * tail);
-    for (const CombFilter& comb : core->reverb->combs)
+    for (const CombFilter& comb : effects().reverb()->combs)
         ASSERT_TRUE(std::all_of(comb.buffer, comb.buffer + comb.size, [](float v) { return v == 0.0f; }));
 
-    core->setParameter(FX2_LEV, 1.0f);
+    setParameter(FX2_LEV, 1.0f);
     EXPECT_LT(render(kOneSecond).peak(), 1e-3f * tail) << "starts from silence";
 }
 
@@ -159,10 +159,10 @@ TEST_F(EffectsEndToEnd, TheMetersFollowTheEcho)
 {
     patch({{FX1_LEV, 1.0f}, {FX1_TIME, 0.0f}, {FX1_FBCK, 0.0f}});
     playShortNote(kOneSecond - 2000);
-    core->meterReports.clear();
+    listener.meterReports.clear();
     render(6000);
     float highest = 0.0f;
-    for (const RecordingCore::MeterReport& report : core->meterReports) {
+    for (const MeterReport& report : listener.meterReports) {
         if (report.index == 0)
             highest = std::max(highest, report.value);
     }
@@ -175,28 +175,28 @@ TEST_F(EffectsEndToEnd, ARateChangeSilencesTheEffectsUntilTheNextTick)
 {
     patch({{FX1_LEV, 1.0f}, {FX1_TIME, 0.0f}, {FX1_FBCK, 1.0f}, {FX2_LEV, 1.0f}});
     playShortNote(20000);
-    core->setSampleRate(48000.0f);
-    EXPECT_EQ(core->delay->lines[0].feedback, 0.3f);
-    EXPECT_EQ(core->delay->lines[0].length, 44100) << "kept until the next tick";
-    EXPECT_EQ(core->reverb->combs[0].size, 1214);
+    engine->setSampleRate(48000.0f);
+    EXPECT_EQ(effects().delay()->lines[0].feedback, 0.3f);
+    EXPECT_EQ(effects().delay()->lines[0].length, 44100) << "kept until the next tick";
+    EXPECT_EQ(effects().reverb()->combs[0].size, 1214);
     const StereoBuffer silent = render(4000);
     EXPECT_LT(peakOf(silent, 3000, 4000), 1e-6f) << "the lines and the memories start silent";
-    EXPECT_EQ(core->delay->lines[0].length, 48000);
-    EXPECT_EQ(core->delay->lines[1].feedback, 0.95f);
+    EXPECT_EQ(effects().delay()->lines[0].length, 48000);
+    EXPECT_EQ(effects().delay()->lines[1].feedback, 0.95f);
 }
 
-// An effect that cannot be created leaves the plug-in playing with the others.
-TEST_F(EffectsEndToEnd, APlugInWithoutAnEffectStillPlays)
+// An effect that cannot be created leaves the engine playing with the others.
+TEST_F(EffectsEndToEnd, AnEngineWithoutAnEffectStillPlays)
 {
     for (size_t bytes : {sizeof(StereoDelay), sizeof(Reverb)}) {
         {
             const AllocationFailure failure(bytes);
-            core = std::make_unique<RecordingCore>(&host);
+            engine = std::make_unique<SoundEngine>(ParameterView(parameterValues), listener);
         }
-        ASSERT_TRUE(core->delay == nullptr || core->reverb == nullptr);
-        core->setSampleRate(44100.0f);
-        core->setBlockSize(512);
-        core->resume();
+        ASSERT_TRUE(effects().delay() == nullptr || effects().reverb() == nullptr);
+        engine->setSampleRate(44100.0f);
+        engine->setBlockSize(512);
+        engine->resume();
         position = 0;
         patch({{FX1_LEV, 1.0f}, {FX2_LEV, 1.0f}});
         const StereoBuffer out = playShortNote(kOneSecond);

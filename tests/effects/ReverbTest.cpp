@@ -1,6 +1,6 @@
 #include "engine/effects/Reverb.h"
 
-#include "tests/effects/EffectPtr.h"
+#include "engine/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -15,7 +15,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-using ReverbPtr = testing::EffectPtr<Reverb>;
+using ReverbPtr = EffectPtr<Reverb>;
 
 ReverbPtr makeReverb(float sampleRate = 44100.0f)
 {

@@ -1,6 +1,6 @@
 #include "engine/effects/ShelvingEq.h"
 
-#include "tests/effects/EffectPtr.h"
+#include "engine/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -18,7 +18,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-using EqPtr = testing::EffectPtr<ShelvingEq>;
+using EqPtr = EffectPtr<ShelvingEq>;
 
 /// The equaliser as the plug-in builds it.
 EqPtr makeEq(float sampleRate = 44100.0f)

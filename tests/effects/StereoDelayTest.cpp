@@ -1,8 +1,8 @@
 #include "engine/effects/StereoDelay.h"
 
-#include "engine/TempoDivisionTable.h"
+#include "engine/EngineTuning.h"
 #include "engine/TruncationRounding.h"
-#include "tests/effects/EffectPtr.h"
+#include "engine/effects/EffectPtr.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -18,7 +18,7 @@ namespace {
 using testing::StereoSignal;
 using testing::processInPlace;
 
-using DelayPtr = testing::EffectPtr<StereoDelay>;
+using DelayPtr = EffectPtr<StereoDelay>;
 
 DelayPtr makeDelay(float sampleRate = 44100.0f)
 {

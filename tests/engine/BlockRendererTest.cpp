@@ -48,7 +48,7 @@ TEST_F(BlockRendererTest, SlicesAre240With239NowAndThenAt48000)
 TEST_F(BlockRendererTest, EventsTakeEffectAtTheirTick)
 {
     usePlainPatch();
-    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440; the core now stands at 440
+    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440; the engine now stands at 440
     ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
     // The tick at 440 ran at the end of the last block. A note at offset 0 of the block starting
     // at 440 is due at the block's first tick (661); the filter input lags one sample behind.
@@ -106,21 +106,21 @@ TEST_F(BlockRendererTest, OutputDoesNotDependOnHowTheHostCutsTheBlocks)
 TEST_F(BlockRendererTest, ABlockThatEndsOnATickRunsItAtItsEnd)
 {
     usePlainPatch();
-    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440: the core stands at 440
+    const std::vector<int64_t> ticks = tickPositions(3);  // 0, 220, 440: the engine stands at 440
     ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
     // A block of 221 samples ends on the tick at 661, which takes the note at its last sample.
     send({noteOnEvent(220, 69)});
     render(221);
-    EXPECT_EQ(core->eventQueue.count, 0) << "applied at the block's end";
-    EXPECT_EQ(core->noteStack.noteEntries[0], 69);
+    EXPECT_EQ(view().eventQueue().count, 0) << "applied at the block's end";
+    EXPECT_EQ(view().noteStack().noteEntries[0], 69);
     // The next block begins with a full slice: its first tick lies 220 samples in (at 881).
-    EXPECT_EQ(static_cast<int32_t>(core->tickCountdown), 220);
+    EXPECT_EQ(static_cast<int32_t>(view().tickCountdown()), 220);
     send({noteOnEvent(0, 72)});
     render(219);
-    EXPECT_EQ(core->eventQueue.count, 1) << "not yet due";
+    EXPECT_EQ(view().eventQueue().count, 1) << "not yet due";
     render(2);
-    EXPECT_EQ(core->eventQueue.count, 0);
-    EXPECT_EQ(core->noteStack.noteEntries[0], 72);
+    EXPECT_EQ(view().eventQueue().count, 0);
+    EXPECT_EQ(view().noteStack().noteEntries[0], 72);
 }
 
 TEST_F(BlockRendererTest, AnEventOffTheGridIsAppliedAtTheTickOfItsBlock)
@@ -142,12 +142,12 @@ TEST_F(BlockRendererTest, OffsetsOutsideTheBlockAreNeitherLostNorHoldOthersBack)
     // A note off far beyond the block comes first and must not hold back the note on behind it.
     send({noteOffEvent(5000, 30), noteOnEvent(100, 69)});
     const StereoBuffer out = render(512);
-    EXPECT_EQ(core->eventQueue.count, 0) << "applied within their block";
+    EXPECT_EQ(view().eventQueue().count, 0) << "applied within their block";
     EXPECT_LT(out.firstNonZero(), out.size());
     send({noteOnEvent(-50, 72)});  // a negative offset is due at the next tick
     render(512);
-    EXPECT_EQ(core->eventQueue.count, 0);
-    EXPECT_EQ(core->noteStack.noteEntries[0], 72);
+    EXPECT_EQ(view().eventQueue().count, 0);
+    EXPECT_EQ(view().noteStack().noteEntries[0], 72);
 }
 
 TEST_F(BlockRendererTest, ReplacingOverwritesAndAccumulatingAdds)
@@ -156,7 +156,7 @@ TEST_F(BlockRendererTest, ReplacingOverwritesAndAccumulatingAdds)
     send({noteOnEvent(0, 57)});
     std::vector<float> left(512, 0.25f), right(512, -0.5f);
     float* outputs[2] = {left.data(), right.data()};
-    core->processReplacing(nullptr, outputs, 512);
+    processReplacing(outputs, 512);
     const std::vector<float> replacedLeft = left;
 
     start(44100.0f, 512);
@@ -164,11 +164,10 @@ TEST_F(BlockRendererTest, ReplacingOverwritesAndAccumulatingAdds)
     send({noteOnEvent(0, 57)});
     std::vector<float> accLeft(512, 0.25f), accRight(512, -0.5f);
     float* accumulate[2] = {accLeft.data(), accRight.data()};
-    core->process(nullptr, accumulate, 512);
+    processAccumulating(accumulate, 512);
     const TruncationRounding truncation;  // the sum is taken under the engine's rounding
     for (size_t i = 0; i < 512; ++i)
         ASSERT_EQ(accLeft[i], 0.25f + replacedLeft[i]) << i;
-    EXPECT_FALSE(core->replacing);
 }
 
 TEST_F(BlockRendererTest, AccumulatingBlocksLargerThanTheScratchOrWithoutOneRenderWhole)
@@ -179,7 +178,7 @@ TEST_F(BlockRendererTest, AccumulatingBlocksLargerThanTheScratchOrWithoutOneRend
         send({noteOnEvent(0, 50, 127)});
         std::vector<float> left(static_cast<size_t>(frames) + 8, 1.0f), right(left);
         float* outputs[2] = {left.data(), right.data()};
-        core->process(nullptr, outputs, frames);
+        processAccumulating(outputs, frames);
         EXPECT_EQ(left[static_cast<size_t>(frames)], 1.0f) << "nothing written beyond the block";
         left.resize(static_cast<size_t>(frames));
         return left;
@@ -195,12 +194,8 @@ TEST_F(BlockRendererTest, AccumulatingBlocksLargerThanTheScratchOrWithoutOneRend
     }
 }
 
-TEST_F(BlockRendererTest, MissingHostTimeMeans120AndBadTempiNeverReachADivision)
+TEST_F(BlockRendererTest, BadTempiNeverReachADivision)
 {
-    host.givesTimeInfo = false;
-    render(64);
-    EXPECT_EQ(core->tempo, 120.0f);
-    host.givesTimeInfo = true;
     struct Case {
         double hostTempo;
         float used;
@@ -213,28 +208,27 @@ TEST_F(BlockRendererTest, MissingHostTimeMeans120AndBadTempiNeverReachADivision)
                           {1.0e30, 1000.0f},
                           {0.25, 1.0f}};
     for (const Case& c : cases) {
-        host.time.tempo = c.hostTempo;
+        hostTempo = c.hostTempo;
         render(64);
-        EXPECT_EQ(core->tempo, c.used) << c.hostTempo;
+        EXPECT_EQ(view().tempo(), c.used) << c.hostTempo;
     }
-    EXPECT_EQ(host.lastTimeMask, 0x600);
 }
 
 TEST_F(BlockRendererTest, ASliceOfMeanOneMovesTheMeterTo0Point0952)
 {
     usePlainPatch();
-    core->meterSums[0] = 220.0f;  // as if the first full slice (220 samples) held only 1.0
+    view().meterSum(0) = 220.0f;  // as if the first full slice (220 samples) held only 1.0
     render(256);
-    ASSERT_FALSE(core->meterReports.empty());
-    EXPECT_EQ(core->meterReports[0].index, 0);
-    EXPECT_NEAR(core->meterReports[0].value, 0.0952381f, 1e-6f);
-    EXPECT_EQ(core->meterReports[1].index, 1);
-    EXPECT_EQ(core->meterReports[1].value, 0.0f);
+    ASSERT_FALSE(listener.meterReports.empty());
+    EXPECT_EQ(listener.meterReports[0].index, 0);
+    EXPECT_NEAR(listener.meterReports[0].value, 0.0952381f, 1e-6f);
+    EXPECT_EQ(listener.meterReports[1].index, 1);
+    EXPECT_EQ(listener.meterReports[1].value, 0.0f);
 
-    core->meterLevels[0] = 0.99f;
-    core->meterSums[0] = 1.0e6f;
+    view().meterLevel(0) = 0.99f;
+    view().meterSum(0) = 1.0e6f;
     render(256);
-    EXPECT_EQ(core->meterLevels[0], 1.0f) << "a stored level never exceeds 1";
+    EXPECT_EQ(view().meterLevel(0), 1.0f) << "a stored level never exceeds 1";
 }
 
 TEST_F(BlockRendererTest, ActivityOutlastsTheLastEventByAFifthOfASecond)
@@ -243,7 +237,7 @@ TEST_F(BlockRendererTest, ActivityOutlastsTheLastEventByAFifthOfASecond)
     send({controllerEvent(0, 1, 64)});  // a controller that changes nothing still counts
     auto activityReports = [&] {
         std::vector<float> values;
-        for (const auto& report : core->meterReports) {
+        for (const auto& report : listener.meterReports) {
             if (report.index == -1)
                 values.push_back(report.value);
         }
@@ -263,32 +257,30 @@ TEST_F(BlockRendererTest, ActivityOutlastsTheLastEventByAFifthOfASecond)
 
 TEST_F(BlockRendererTest, ABlockOfZeroFramesRendersNothingAndRunsNoTick)
 {
-    const float countdown = core->tickCountdown;
+    const float countdown = view().tickCountdown();
     float* outputs[2] = {nullptr, nullptr};
-    core->processReplacing(nullptr, outputs, 0);
-    core->process(nullptr, outputs, 0);
-    core->processReplacing(nullptr, nullptr, -5);
-    EXPECT_EQ(core->tickCountdown, countdown);
-    EXPECT_FALSE(core->replacing);
+    processReplacing(outputs, 0);
+    processAccumulating(outputs, 0);
+    processReplacing(nullptr, -5);
+    EXPECT_EQ(view().tickCountdown(), countdown);
 }
 
 TEST_F(BlockRendererTest, TheAudioPathDoesNotAllocate)
 {
-    core->setProgram(0);
-    core->recordMeters = false;
+    listener.recordMeters = false;
     std::vector<float> left(512), right(512);
     float* outputs[2] = {left.data(), right.data()};
     const MidiEvent events[] = {noteOnEvent(0, 45), pitchBendEvent(100, 15000), controllerEvent(200, 7, 80),
                                 noteOnEvent(300, 52), programChangeEvent(400, 15), noteOffEvent(500, 45)};
     for (int32_t warmUp = 0; warmUp < 4; ++warmUp)
-        core->processReplacing(nullptr, outputs, 512);
+        processReplacing(outputs, 512);
     AllocationCounter counter;
     for (int32_t block = 0; block < 200; ++block) {
-        core->processEvents(events, 6);
+        engine->processEvents(events, 6);
         if (block % 2 == 0)
-            core->processReplacing(nullptr, outputs, 512);
+            processReplacing(outputs, 512);
         else
-            core->process(nullptr, outputs, 512);
+            processAccumulating(outputs, 512);
     }
     EXPECT_EQ(counter.count(), 0);
 }
@@ -315,7 +307,7 @@ TEST_F(BlockRendererTest, SilenceDecaysToExactZeroInsteadOfDenormals)
     render(8192);
     send({noteOffEvent(0, 45)});
     render(44100 * 4);
-    const ShelvingEq& equaliser = *core->equaliser;
+    const ShelvingEq& equaliser = *effects().equaliser();
     for (int32_t stage = 0; stage < kShelvingEqStages; ++stage) {
         EXPECT_EQ(equaliser.y1[stage], 0.0f) << stage;
         EXPECT_EQ(equaliser.y2[stage], 0.0f) << stage;

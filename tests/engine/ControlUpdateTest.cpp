@@ -14,34 +14,34 @@ protected:
     {
         EngineFixture::SetUp();
         for (int32_t i = 0; i < kNumParameters; ++i)
-            core->setParameter(i, 0.0f);
-        core->setParameter(VOLUME12, 1.0f);
-        core->setParameter(VOLUME34, 1.0f);
-        core->setParameter(MAIN_VOL, 1.0f);
-        for (VoiceSection& section : core->sections)
+            setParameter(i, 0.0f);
+        setParameter(VOLUME12, 1.0f);
+        setParameter(VOLUME34, 1.0f);
+        setParameter(MAIN_VOL, 1.0f);
+        for (VoiceSection& section : view().sections())
             section.cutoffVelFactor = 1.0f;
     }
     void tick()
     {
         const TruncationRounding truncation;
-        core->controlUpdate();
+        view().controlUpdate();
     }
-    double restHz(int32_t s) const { return core->sections[s].baseAngle * core->sampleRate / kPi; }
+    double restHz(int32_t s) const { return view().section(s).baseAngle * view().sampleRate() / kPi; }
     double peakHz(int32_t s) const
     {
-        return (core->sections[s].baseAngle + core->sections[s].sweepRange) * core->sampleRate / kPi;
+        return (view().section(s).baseAngle + view().section(s).sweepRange) * view().sampleRate() / kPi;
     }
 };
 
 TEST_F(ControlUpdateTest, SweepDecayFallsToATenthInTheDecayTime)
 {
     for (float rate : {44100.0f, 96000.0f}) {
-        core->setSampleRate(rate);
-        core->setParameter(DECAY12, 0.0f);
-        core->setParameter(DECAY34, 1.0f);
+        engine->setSampleRate(rate);
+        setParameter(DECAY12, 0.0f);
+        setParameter(DECAY34, 1.0f);
         tick();
-        EXPECT_NEAR(core->sections[0].sweepDecay, 0.94406f, 1e-5f) << rate;
-        EXPECT_NEAR(core->sections[1].sweepDecay, 0.99541f, 1e-5f) << rate;
+        EXPECT_NEAR(view().section(0).sweepDecay, 0.94406f, 1e-5f) << rate;
+        EXPECT_NEAR(view().section(1).sweepDecay, 0.99541f, 1e-5f) << rate;
     }
     // 0.2 s at DECAY 0: 40 ticks of 5 ms bring the sweep to a tenth.
     EXPECT_NEAR(std::pow(0.94406, 40), 0.1, 0.001);
@@ -49,21 +49,21 @@ TEST_F(ControlUpdateTest, SweepDecayFallsToATenthInTheDecayTime)
 
 TEST_F(ControlUpdateTest, ResonanceSetsTheQuality)
 {
-    core->setParameter(RESONANCE12, 0.0f);
-    core->setParameter(RESONANCE34, 1.0f);
+    setParameter(RESONANCE12, 0.0f);
+    setParameter(RESONANCE34, 1.0f);
     tick();
-    EXPECT_NEAR(core->sections[0].q, 0.301f, 0.001f);
-    EXPECT_NEAR(core->sections[1].q, 22.6f, 0.05f);
-    EXPECT_EQ(core->sections[1].resonance, 1.25f);
+    EXPECT_NEAR(view().section(0).q, 0.301f, 0.001f);
+    EXPECT_NEAR(view().section(1).q, 22.6f, 0.05f);
+    EXPECT_EQ(view().section(1).resonance, 1.25f);
 }
 
 TEST_F(ControlUpdateTest, FrequencyMappingAtTheEnds)
 {
-    core->setParameter(CUTOFF34, 1.0f);
-    core->setParameter(ENVMOD34, 1.0f);
-    core->setParameter(RESONANCE34, 1.0f);
+    setParameter(CUTOFF34, 1.0f);
+    setParameter(ENVMOD34, 1.0f);
+    setParameter(RESONANCE34, 1.0f);
     // After a clear the last mapped values are 0 as well: the first retrigger asks for the mapping.
-    core->noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 1.0f});
+    view().noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 1.0f});
     tick();
     EXPECT_NEAR(peakHz(0), 136.0, 1.0);
     EXPECT_NEAR(restHz(0), 127.0, 1.0);
@@ -73,9 +73,9 @@ TEST_F(ControlUpdateTest, FrequencyMappingAtTheEnds)
 
 TEST_F(ControlUpdateTest, WithoutEnvelopeAmountTheSweepStillRisesALittle)
 {
-    core->setParameter(CUTOFF12, 0.5f);
-    core->setParameter(CUTOFF34, 0.5f);
-    core->setParameter(RESONANCE34, 1.0f);
+    setParameter(CUTOFF12, 0.5f);
+    setParameter(CUTOFF34, 0.5f);
+    setParameter(RESONANCE34, 1.0f);
     tick();
     EXPECT_NEAR(peakHz(0) / restHz(0), 1.068, 0.001);
     EXPECT_NEAR(peakHz(1) / restHz(1), 1.829, 0.002);
@@ -83,20 +83,20 @@ TEST_F(ControlUpdateTest, WithoutEnvelopeAmountTheSweepStillRisesALittle)
 
 TEST_F(ControlUpdateTest, ARetriggeredNoteRestartsTheSweepAndLegatoOnlyShiftsIt)
 {
-    core->setParameter(CUTOFF12, 0.6f);
-    core->setParameter(ENVMOD12, 0.8f);
-    core->setParameter(DECAY12, 0.5f);
-    core->setParameter(CUTOFF12_VEL, 0.5f);  // inverted velocity
-    core->noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 0.2f});
+    setParameter(CUTOFF12, 0.6f);
+    setParameter(ENVMOD12, 0.8f);
+    setParameter(DECAY12, 0.5f);
+    setParameter(CUTOFF12_VEL, 0.5f);  // inverted velocity
+    view().noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 0.2f});
     tick();
-    const VoiceSection& section = core->sections[0];
+    const VoiceSection& section = view().section(0);
     const float range = section.sweepRange;
     EXPECT_FLOAT_EQ(section.sweep, range * section.sweepDecay) << "restarted, then one tick of decay";
     for (int i = 0; i < 10; ++i)
         tick();
     const float sweepBefore = section.sweep;
     const float baseBefore = section.baseAngle;
-    core->noteOn(QueuedEvent{0, kEventNoteOn, 64, -1, 100, 0.9f});  // legato, other velocity
+    view().noteOn(QueuedEvent{0, kEventNoteOn, 64, -1, 100, 0.9f});  // legato, other velocity
     tick();
     EXPECT_LT(section.baseAngle, baseBefore) << "velocity 0.9 inverted lowers the cutoff";
     EXPECT_FLOAT_EQ(section.sweep, sweepBefore * section.sweepDecay) << "the sweep carries on";
@@ -111,11 +111,11 @@ TEST_F(ControlUpdateTest, TwoWaySwitchesSelectOneFromHalf)
     const Case cases[] = {{0.0f, 0}, {0.4999f, 0}, {0.5f, 1}, {1.0f, 1},
                           {7.0f, 1}, {-3.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
-        core->setParameter(FLT12_TYPE, c.value);
-        core->setParameter(PAN34_MODE, c.value);
+        setParameter(FLT12_TYPE, c.value);
+        setParameter(PAN34_MODE, c.value);
         tick();
-        EXPECT_EQ(core->sections[0].filterType, c.position) << c.value;
-        EXPECT_EQ(core->sections[1].panMode, c.position) << c.value;
+        EXPECT_EQ(view().section(0).filterType, c.position) << c.value;
+        EXPECT_EQ(view().section(1).panMode, c.position) << c.value;
     }
 }
 
@@ -137,69 +137,69 @@ TEST_F(ControlUpdateTest, PanLawGains)
         {1.0f, 1.0f, 1, -4.371139e-08f, 1.0f},       // side 1: hard right
     };
     for (const Case& c : cases) {
-        core->setParameter(PAN12_MODE, c.mode);
-        core->setParameter(PAN12, c.pan);
-        core->sections[0].panSide = c.side;
+        setParameter(PAN12_MODE, c.mode);
+        setParameter(PAN12, c.pan);
+        view().section(0).panSide = c.side;
         tick();
-        EXPECT_FLOAT_EQ(core->sections[0].gainLeftTarget, c.left) << c.mode << " " << c.pan;
-        EXPECT_FLOAT_EQ(core->sections[0].gainRightTarget, c.right) << c.mode << " " << c.pan;
+        EXPECT_FLOAT_EQ(view().section(0).gainLeftTarget, c.left) << c.mode << " " << c.pan;
+        EXPECT_FLOAT_EQ(view().section(0).gainRightTarget, c.right) << c.mode << " " << c.pan;
     }
 }
 
 TEST_F(ControlUpdateTest, VolumesMultiply)
 {
-    core->setParameter(PAN12, 0.0f);
-    core->setParameter(VOLUME12, 0.5f);
-    core->channelVolume = 0.5f;
-    core->setParameter(MAIN_VOL, 0.5f);
+    setParameter(PAN12, 0.0f);
+    setParameter(VOLUME12, 0.5f);
+    view().channelVolume() = 0.5f;
+    setParameter(MAIN_VOL, 0.5f);
     tick();
-    EXPECT_FLOAT_EQ(core->sections[0].gainLeftTarget, 0.125f);
-    core->setParameter(MAIN_VOL, 0.0f);
+    EXPECT_FLOAT_EQ(view().section(0).gainLeftTarget, 0.125f);
+    setParameter(MAIN_VOL, 0.0f);
     tick();
-    EXPECT_EQ(core->sections[0].gainLeftTarget, 0.0f);
-    EXPECT_EQ(core->sections[0].gainRightTarget, 0.0f);
+    EXPECT_EQ(view().section(0).gainLeftTarget, 0.0f);
+    EXPECT_EQ(view().section(0).gainRightTarget, 0.0f);
 }
 
 TEST_F(ControlUpdateTest, DriveCurve)
 {
-    core->sections[0].driveVelFactor = 1.0f;
-    core->sections[1].driveVelFactor = 0.5f;
+    view().section(0).driveVelFactor = 1.0f;
+    view().section(1).driveVelFactor = 0.5f;
     struct Case {
         float drive;
         float target12;
     };
     const Case cases[] = {{0.0f, 0.0f}, {1.0f, 3.0f}, {0.5f, 3.0f * (1.0f - 0.70710677f)}};
     for (const Case& c : cases) {
-        core->setParameter(DRIVE12, c.drive);
-        core->setParameter(DRIVE34, c.drive);
+        setParameter(DRIVE12, c.drive);
+        setParameter(DRIVE34, c.drive);
         tick();
-        EXPECT_FLOAT_EQ(core->sections[0].driveTarget, c.target12) << c.drive;
-        EXPECT_FLOAT_EQ(core->sections[1].driveTarget, 0.5f * c.target12) << c.drive;
+        EXPECT_FLOAT_EQ(view().section(0).driveTarget, c.target12) << c.drive;
+        EXPECT_FLOAT_EQ(view().section(1).driveTarget, 0.5f * c.target12) << c.drive;
     }
 }
 
 TEST_F(ControlUpdateTest, PitchBendIsFollowedInSteps)
 {
-    core->bendTarget = 1.0f;
+    view().bendTarget() = 1.0f;
     tick();
-    EXPECT_FLOAT_EQ(core->bendCurrent, 0.51f);
-    EXPECT_NEAR(core->bendFactor, std::exp2(0.02), 1e-6);
+    EXPECT_FLOAT_EQ(view().bendCurrent(), 0.51f);
+    EXPECT_NEAR(view().bendFactor(), std::exp2(0.02), 1e-6);
     for (int i = 0; i < 49; ++i)
         tick();
-    EXPECT_NEAR(core->bendCurrent, 1.0f, 1e-6f);
-    EXPECT_NEAR(core->bendFactor, 2.0f, 2e-6f);
-    core->bendTarget = 0.0f;
+    EXPECT_NEAR(view().bendCurrent(), 1.0f, 1e-6f);
+    EXPECT_NEAR(view().bendFactor(), 2.0f, 2e-6f);
+    view().bendTarget() = 0.0f;
     int ticks = 0;
-    while (core->bendCurrent > 0.0f && ticks < 1000) {
+    while (view().bendCurrent() > 0.0f && ticks < 1000) {
         tick();
         ++ticks;
     }
     EXPECT_EQ(ticks, 100) << "a full swing is followed within 100 ticks";
-    EXPECT_NEAR(core->bendFactor, 0.5f, 1e-6f);
-    core->bendTarget = 0.5f;
+    EXPECT_NEAR(view().bendFactor(), 0.5f, 1e-6f);
+    view().bendTarget() = 0.5f;
     for (int i = 0; i < 60; ++i)
         tick();
-    EXPECT_NEAR(core->bendFactor, 1.0f, 1e-6f);
+    EXPECT_NEAR(view().bendFactor(), 1.0f, 1e-6f);
 }
 
 TEST_F(ControlUpdateTest, AnyFloatInAnyParameterStaysInsideTheTables)
@@ -208,12 +208,12 @@ TEST_F(ControlUpdateTest, AnyFloatInAnyParameterStaysInsideTheTables)
                             -std::numeric_limits<float>::infinity(), 1.0e9f, -1.0e9f, 2.0f, -0.5f};
     for (float value : values) {
         for (int32_t i = 0; i < kNumParameters; ++i)
-            core->setParameter(i, value);
-        core->noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 0.8f});
+            setParameter(i, value);
+        view().noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 100, 0.8f});
         tick();
         render(512);
-        core->noteOff(QueuedEvent{0, kEventNoteOff, 60, -1, 0, 0.0f});
-        for (const VoiceSection& section : core->sections) {
+        view().noteOff(QueuedEvent{0, kEventNoteOff, 60, -1, 0, 0.0f});
+        for (const VoiceSection& section : view().sections()) {
             EXPECT_TRUE(section.filterType == 0 || section.filterType == 1);
             EXPECT_TRUE(section.panMode == 0 || section.panMode == 1);
             for (const OscillatorState& oscillator : section.oscillators)

@@ -5,6 +5,19 @@
 
 namespace gorak::testing {
 
+void RecordingListener::meterChanged(int32_t index, float value)
+{
+    if (recordMeters)
+        meterReports.push_back({index, value});
+}
+
+void RecordingListener::programChangeReceived(int32_t program)
+{
+    ++programChanges;
+    lastProgram = program;
+    storePatch(testPatch(program), values);
+}
+
 size_t StereoBuffer::firstNonZero() const
 {
     for (size_t i = 0; i < left.size(); ++i) {
@@ -22,25 +35,41 @@ float StereoBuffer::peak() const
     return result;
 }
 
-void EngineFixture::start(float sampleRate, int32_t blockSize)
+void EngineFixture::build()
 {
-    core = std::make_unique<RecordingCore>(&host);
-    core->setSampleRate(sampleRate);
-    core->setBlockSize(blockSize);
-    core->resume();
+    usePatch(kFullPatch);
+    listener.meterReports.clear();
+    engine = std::make_unique<SoundEngine>(ParameterView(parameterValues), listener);
     position = 0;
 }
 
-void EngineFixture::usePlainPatch()
+void EngineFixture::start(float sampleRate, int32_t blockSize)
 {
-    core->setProgram(63);
-    core->setParameter(FX1_LEV, 0.0f);
-    core->setParameter(FX2_LEV, 0.0f);
+    build();
+    engine->setSampleRate(sampleRate);
+    engine->setBlockSize(blockSize);
+    engine->resume();
+    position = 0;
+}
+
+void EngineFixture::usePatch(const Patch& patch)
+{
+    storePatch(patch, parameterValues);
 }
 
 void EngineFixture::send(std::initializer_list<MidiEvent> events)
 {
-    core->processEvents(events.begin(), static_cast<int32_t>(events.size()));
+    engine->processEvents(events.begin(), static_cast<int32_t>(events.size()));
+}
+
+void EngineFixture::processReplacing(float* const* outputs, int32_t frames)
+{
+    engine->process(outputs, frames, hostTempo, BlockOutput::kReplace);
+}
+
+void EngineFixture::processAccumulating(float* const* outputs, int32_t frames)
+{
+    engine->process(outputs, frames, hostTempo, BlockOutput::kAccumulate);
 }
 
 StereoBuffer EngineFixture::render(int64_t frames, int32_t blockSize)
@@ -66,9 +95,9 @@ StereoBuffer EngineFixture::renderWithEvents(int64_t frames, int32_t blockSize, 
             }
         }
         if (!blockEvents.empty())
-            core->processEvents(blockEvents.data(), static_cast<int32_t>(blockEvents.size()));
+            engine->processEvents(blockEvents.data(), static_cast<int32_t>(blockEvents.size()));
         float* outputs[2] = {out.left.data() + done, out.right.data() + done};
-        core->processReplacing(nullptr, outputs, length);
+        processReplacing(outputs, length);
         done += length;
     }
     position += frames;
@@ -81,11 +110,11 @@ std::vector<int64_t> EngineFixture::tickPositions(int32_t count)
     float left = 0.0f, right = 0.0f;
     float* outputs[2] = {&left, &right};
     while (static_cast<int32_t>(ticks.size()) < count) {
-        const float before = core->tickCountdown;
-        core->processReplacing(nullptr, outputs, 1);
+        const float before = view().tickCountdown();
+        processReplacing(outputs, 1);
         // A tick adds a whole tick length to the countdown; a sample without one removes 1. The
         // tick falls before this sample (countdown below 1) or right after it.
-        if (core->tickCountdown > before)
+        if (view().tickCountdown() > before)
             ticks.push_back(position + static_cast<int64_t>(before));
         ++position;
     }

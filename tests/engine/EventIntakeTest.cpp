@@ -7,9 +7,9 @@ class EventIntakeTest : public EngineFixture {
 protected:
     const QueuedEvent& queued(int32_t i) const
     {
-        return core->eventQueue.entries[(core->eventQueue.readIndex + i) & EventQueue::kIndexMask];
+        return view().eventQueue().entries[(view().eventQueue().readIndex + i) & EventQueue::kIndexMask];
     }
-    int32_t pending() const { return core->eventQueue.count; }
+    int32_t pending() const { return view().eventQueue().count; }
 };
 
 TEST_F(EventIntakeTest, MessagesBecomeRecords)
@@ -58,7 +58,7 @@ TEST_F(EventIntakeTest, ProgramChangesAboveSixtyThreeAndOtherMessagesQueueNothin
     send({programChangeEvent(0, 64), MidiEvent{0, {0xA0, 60, 10}}, MidiEvent{0, {0xD0, 10, 0}},
           MidiEvent{0, {0xF0, 1, 2}}, MidiEvent{0, {0x3C, 100, 0}}});
     EXPECT_EQ(pending(), 1);
-    EXPECT_EQ(core->processEvents(nullptr, 0), 1);
+    EXPECT_EQ(engine->processEvents(nullptr, 0), 1);
 }
 
 TEST_F(EventIntakeTest, DataBytesAreSevenBitsWide)
@@ -71,25 +71,25 @@ TEST_F(EventIntakeTest, DataBytesAreSevenBitsWide)
 
 TEST_F(EventIntakeTest, ChannelModeControllersResetAtOnce)
 {
-    core->channelVolume = 0.3f;
-    core->noteStack.push(60);
-    core->bendCurrent = 0.9f;
+    view().channelVolume() = 0.3f;
+    view().noteStack().push(60);
+    view().bendCurrent() = 0.9f;
     send({controllerEvent(0, 121, 0)});
-    EXPECT_EQ(core->channelVolume, 1.0f);
-    EXPECT_EQ(core->noteStack.heldCount, 1) << "121 resets only the controllers";
+    EXPECT_EQ(view().channelVolume(), 1.0f);
+    EXPECT_EQ(view().noteStack().heldCount, 1) << "121 resets only the controllers";
     for (uint8_t controller : {120, 123, 124, 125, 126, 127}) {
-        core->channelVolume = 0.3f;
-        core->noteStack.push(60);
-        core->sections[0].envState = kEnvelopeAttack;
+        view().channelVolume() = 0.3f;
+        view().noteStack().push(60);
+        view().section(0).envState = kEnvelopeAttack;
         send({controllerEvent(0, controller, 0)});
-        EXPECT_EQ(core->channelVolume, 1.0f) << int(controller);
-        EXPECT_EQ(core->noteStack.heldCount, 0) << int(controller);
-        EXPECT_EQ(core->sections[0].envState, kEnvelopeRelease) << int(controller);
-        EXPECT_EQ(core->bendCurrent, 0.5f);
+        EXPECT_EQ(view().channelVolume(), 1.0f) << int(controller);
+        EXPECT_EQ(view().noteStack().heldCount, 0) << int(controller);
+        EXPECT_EQ(view().section(0).envState, kEnvelopeRelease) << int(controller);
+        EXPECT_EQ(view().bendCurrent(), 0.5f);
     }
-    core->noteStack.push(60);
+    view().noteStack().push(60);
     send({controllerEvent(0, 122, 0)});
-    EXPECT_EQ(core->noteStack.heldCount, 1) << "local control changes nothing";
+    EXPECT_EQ(view().noteStack().heldCount, 1) << "local control changes nothing";
     EXPECT_EQ(pending(), 8) << "every controller record stays queued";
 }
 
@@ -99,15 +99,15 @@ TEST_F(EventIntakeTest, AllNotesOffAfterANoteInTheSameBlockStillLetsTheNoteSound
     send({noteOnEvent(10, 69), controllerEvent(20, 123, 0)});
     const StereoBuffer out = render(2048);
     EXPECT_GT(out.peak(), 0.01f);
-    EXPECT_EQ(core->noteStack.heldCount, 1);
+    EXPECT_EQ(view().noteStack().heldCount, 1);
 }
 
 TEST_F(EventIntakeTest, ResetAllControllersThenTheQueuedVolumeApplies)
 {
     send({controllerEvent(0, 7, 64), controllerEvent(1, 121, 0)});
-    EXPECT_EQ(core->channelVolume, 1.0f);
+    EXPECT_EQ(view().channelVolume(), 1.0f);
     render(256);
-    EXPECT_FLOAT_EQ(core->channelVolume, 64 * 0.007874015718698502f);
+    EXPECT_FLOAT_EQ(view().channelVolume(), 64 * 0.007874015718698502f);
 }
 
 TEST_F(EventIntakeTest, ChannelsOneAndSixteenPlayAlike)
@@ -128,14 +128,14 @@ TEST_F(EventIntakeTest, BeyondCapacityTheExcessIsDroppedAndQueuedRecordsStay)
     std::vector<MidiEvent> events;
     for (int32_t i = 0; i < 1100; ++i)
         events.push_back(controllerEvent(i % 50, 1, static_cast<uint8_t>(i % 128)));
-    core->processEvents(events.data(), static_cast<int32_t>(events.size()));
+    engine->processEvents(events.data(), static_cast<int32_t>(events.size()));
     ASSERT_EQ(pending(), 1024);
     for (int32_t i = 0; i < 1024; ++i)
         ASSERT_EQ(queued(i).intValue, i % 128) << i;
     // The channel-mode resets still happen at once when the queue is full.
-    core->channelVolume = 0.5f;
+    view().channelVolume() = 0.5f;
     send({controllerEvent(0, 121, 0)});
-    EXPECT_EQ(core->channelVolume, 1.0f);
+    EXPECT_EQ(view().channelVolume(), 1.0f);
     EXPECT_EQ(pending(), 1024);
     render(512);
     EXPECT_EQ(pending(), 0);

@@ -13,7 +13,7 @@ protected:
     }
     float frequencyOf(int32_t number) const
     {
-        return static_cast<float>(std::exp2((number - 81) / 12.0) * 440.0 / core->sampleRate);
+        return static_cast<float>(std::exp2((number - 81) / 12.0) * 440.0 / view().sampleRate());
     }
     /// Glide advances until glideFreq reaches its target, rendering one sample per call.
     int64_t advancesToArrive()
@@ -22,8 +22,8 @@ protected:
         float* outputs[2] = {&buffer[0], &buffer[1]};
         const TruncationRounding truncation;
         int64_t samples = 0;
-        while (core->glideStep != 0.0f && samples < 10'000'000) {
-            core->renderSections(outputs, 0, 1);
+        while (view().glideStep() != 0.0f && samples < 10'000'000) {
+            view().renderSections(outputs, 0, 1);
             ++samples;
         }
         return samples;
@@ -33,46 +33,46 @@ protected:
 TEST_F(GlideTest, NoteFrequencies)
 {
     EXPECT_FLOAT_EQ(frequencyOf(81) * 44100.0f, 440.0f);
-    core->noteOn(note(kEventNoteOn, 69));
-    EXPECT_FLOAT_EQ(core->glideFreq * 44100.0f, 220.0f);
-    EXPECT_EQ(core->glideStep, 0.0f) << "a retriggered note sounds at once";
+    view().noteOn(note(kEventNoteOn, 69));
+    EXPECT_FLOAT_EQ(view().glideFreq() * 44100.0f, 220.0f);
+    EXPECT_EQ(view().glideStep(), 0.0f) << "a retriggered note sounds at once";
 }
 
 TEST_F(GlideTest, LegatoGlidesAndTheLastReleaseReleases)
 {
-    core->tempo = 120.0f;
-    core->setParameter(PORT_SPD, 0.0f);  // two beats: one second at 120 BPM
-    core->noteOn(note(kEventNoteOn, 60));
-    EXPECT_EQ(core->sections[0].envState, kEnvelopeAttack);
-    core->sections[1].envState = kEnvelopeIdle;  // one sounding section: one advance per sample
+    view().tempo() = 120.0f;
+    setParameter(PORT_SPD, 0.0f);  // two beats: one second at 120 BPM
+    view().noteOn(note(kEventNoteOn, 60));
+    EXPECT_EQ(view().section(0).envState, kEnvelopeAttack);
+    view().section(1).envState = kEnvelopeIdle;  // one sounding section: one advance per sample
 
-    core->noteOn(note(kEventNoteOn, 64));
-    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(64));
-    EXPECT_NE(core->glideStep, 0.0f);
+    view().noteOn(note(kEventNoteOn, 64));
+    EXPECT_FLOAT_EQ(view().glideTarget(), frequencyOf(64));
+    EXPECT_NE(view().glideStep(), 0.0f);
     // The step is set for D = 44100 advances. Under truncation every addition falls short by up to
     // one unit in the last place, so the sum arrives a little later than D.
-    EXPECT_NEAR(core->glideStep * 44100.0, frequencyOf(64) - frequencyOf(60), 1e-9);
+    EXPECT_NEAR(view().glideStep() * 44100.0, frequencyOf(64) - frequencyOf(60), 1e-9);
     const int64_t advances = advancesToArrive();
     EXPECT_GE(advances, 44100);
     EXPECT_LE(advances, 44100 * 1.002);
-    EXPECT_FLOAT_EQ(core->glideFreq, frequencyOf(64));
+    EXPECT_FLOAT_EQ(view().glideFreq(), frequencyOf(64));
 
-    core->noteOff(note(kEventNoteOff, 64));
-    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(60));
-    EXPECT_LT(core->glideStep, 0.0f);
-    EXPECT_EQ(core->sections[0].envState, kEnvelopeAttack) << "gliding back does not retrigger";
+    view().noteOff(note(kEventNoteOff, 64));
+    EXPECT_FLOAT_EQ(view().glideTarget(), frequencyOf(60));
+    EXPECT_LT(view().glideStep(), 0.0f);
+    EXPECT_EQ(view().section(0).envState, kEnvelopeAttack) << "gliding back does not retrigger";
 
-    core->noteOff(note(kEventNoteOff, 60));
-    EXPECT_EQ(core->sections[0].envState, kEnvelopeRelease);
-    EXPECT_LT(core->glideStep, 0.0f) << "a running glide goes on during the release";
+    view().noteOff(note(kEventNoteOff, 60));
+    EXPECT_EQ(view().section(0).envState, kEnvelopeRelease);
+    EXPECT_LT(view().glideStep(), 0.0f) << "a running glide goes on during the release";
 }
 
 TEST_F(GlideTest, BothSectionsSoundingAdvanceTheGlideTwicePerSample)
 {
-    core->tempo = 120.0f;
-    core->setParameter(PORT_SPD, 0.0f);
-    core->noteOn(note(kEventNoteOn, 60));
-    core->noteOn(note(kEventNoteOn, 64));
+    view().tempo() = 120.0f;
+    setParameter(PORT_SPD, 0.0f);
+    view().noteOn(note(kEventNoteOn, 60));
+    view().noteOn(note(kEventNoteOn, 64));
     const int64_t samples = advancesToArrive();
     EXPECT_GE(samples, 22050);
     EXPECT_LE(samples, 22050 * 1.002);
@@ -95,39 +95,39 @@ TEST_F(GlideTest, PortSpeedChoosesTheTempoDivision)
     };
     for (const Case& c : cases) {
         start(44100.0f, 512);
-        core->tempo = c.tempo;
-        core->setParameter(PORT_SPD, c.portSpeed);
-        core->noteOn(note(kEventNoteOn, 48));
-        core->noteOn(note(kEventNoteOn, 72));
+        view().tempo() = c.tempo;
+        setParameter(PORT_SPD, c.portSpeed);
+        view().noteOn(note(kEventNoteOn, 48));
+        view().noteOn(note(kEventNoteOn, 72));
         const double expectedStep = (frequencyOf(72) - frequencyOf(48)) / c.advances;
-        EXPECT_NEAR(core->glideStep, expectedStep, std::fabs(expectedStep) * 1e-5) << c.portSpeed;
+        EXPECT_NEAR(view().glideStep(), expectedStep, std::fabs(expectedStep) * 1e-5) << c.portSpeed;
     }
 }
 
 TEST_F(GlideTest, ReleasingTheOlderKeyKeepsTheTarget)
 {
-    core->noteOn(note(kEventNoteOn, 60));
-    core->noteOn(note(kEventNoteOn, 64));
+    view().noteOn(note(kEventNoteOn, 60));
+    view().noteOn(note(kEventNoteOn, 64));
     advancesToArrive();
-    core->noteOff(note(kEventNoteOff, 60));
-    EXPECT_FLOAT_EQ(core->glideTarget, frequencyOf(64));
-    EXPECT_EQ(core->glideStep, 0.0f) << "already arrived: nothing to hear";
+    view().noteOff(note(kEventNoteOff, 60));
+    EXPECT_FLOAT_EQ(view().glideTarget(), frequencyOf(64));
+    EXPECT_EQ(view().glideStep(), 0.0f) << "already arrived: nothing to hear";
 }
 
 TEST_F(GlideTest, ANewKeyDuringTheReleaseJumpsAndRetriggers)
 {
-    core->noteOn(note(kEventNoteOn, 60));
-    core->noteOff(note(kEventNoteOff, 60));
-    core->sections[0].envLevel = 0.4f;
-    const int32_t sideBefore = core->sections[0].panSide;
-    core->noteOn(note(kEventNoteOn, 67));
-    EXPECT_FLOAT_EQ(core->glideFreq, frequencyOf(67));
-    EXPECT_EQ(core->glideStep, 0.0f);
-    EXPECT_EQ(core->sections[0].envState, kEnvelopeAttack);
-    EXPECT_EQ(core->sections[0].envLevel, 0.4f) << "the attack starts from the present level";
-    EXPECT_EQ(core->sections[0].lastCutoff, -1.0f);
-    EXPECT_NE(core->sections[0].panSide, sideBefore);
-    EXPECT_NE(core->sections[0].panSide, core->sections[1].panSide);
+    view().noteOn(note(kEventNoteOn, 60));
+    view().noteOff(note(kEventNoteOff, 60));
+    view().section(0).envLevel = 0.4f;
+    const int32_t sideBefore = view().section(0).panSide;
+    view().noteOn(note(kEventNoteOn, 67));
+    EXPECT_FLOAT_EQ(view().glideFreq(), frequencyOf(67));
+    EXPECT_EQ(view().glideStep(), 0.0f);
+    EXPECT_EQ(view().section(0).envState, kEnvelopeAttack);
+    EXPECT_EQ(view().section(0).envLevel, 0.4f) << "the attack starts from the present level";
+    EXPECT_EQ(view().section(0).lastCutoff, -1.0f);
+    EXPECT_NE(view().section(0).panSide, sideBefore);
+    EXPECT_NE(view().section(0).panSide, view().section(1).panSide);
 }
 
 TEST_F(GlideTest, VelocityModesChooseTheFactors)
@@ -138,14 +138,14 @@ TEST_F(GlideTest, VelocityModesChooseTheFactors)
     };
     const Case cases[] = {{0.0f, 1.0f}, {0.334f, 1.0f}, {0.3345f, 0.75f}, {0.6688f, 0.75f}, {0.669f, 0.25f}, {1.0f, 0.25f}};
     for (const Case& c : cases) {
-        core->setParameter(CUTOFF12_VEL, c.mode);
-        core->setParameter(DRIVE34_VEL, c.mode);
-        core->setParameter(ACCENT12_VEL, c.mode);
-        core->setParameter(ACCENT12, 1.0f);
-        core->noteOn(note(kEventNoteOn, 60, 0.25f));
-        EXPECT_EQ(core->sections[0].cutoffVelFactor, c.factor) << c.mode;
-        EXPECT_EQ(core->sections[1].driveVelFactor, c.factor) << c.mode;
-        EXPECT_FLOAT_EQ(core->sections[0].accentPeak, 0.2f + 0.8f * c.factor) << c.mode;
+        setParameter(CUTOFF12_VEL, c.mode);
+        setParameter(DRIVE34_VEL, c.mode);
+        setParameter(ACCENT12_VEL, c.mode);
+        setParameter(ACCENT12, 1.0f);
+        view().noteOn(note(kEventNoteOn, 60, 0.25f));
+        EXPECT_EQ(view().section(0).cutoffVelFactor, c.factor) << c.mode;
+        EXPECT_EQ(view().section(1).driveVelFactor, c.factor) << c.mode;
+        EXPECT_FLOAT_EQ(view().section(0).accentPeak, 0.2f + 0.8f * c.factor) << c.mode;
     }
 }
 

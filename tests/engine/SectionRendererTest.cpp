@@ -11,8 +11,8 @@ protected:
     /// Section 12 alone, passing its oscillator mix straight through (a0 = 1, no feedback).
     VoiceSection& plainSection()
     {
-        core->sections[1].envState = kEnvelopeIdle;
-        VoiceSection& section = core->sections[0];
+        view().section(1).envState = kEnvelopeIdle;
+        VoiceSection& section = view().section(0);
         section.a0 = 1.0f;
         section.b1 = section.b2 = 0.0f;
         section.gainLeft = section.gainLeftTarget = 1.0f;
@@ -26,7 +26,7 @@ protected:
         out.right.assign(static_cast<size_t>(count), 0.0f);
         float* outputs[2] = {out.left.data(), out.right.data()};
         const TruncationRounding truncation;
-        core->renderSections(outputs, 0, count);
+        view().renderSections(outputs, 0, count);
         return out;
     }
 };
@@ -85,7 +85,7 @@ TEST_F(SectionRendererTest, AReleaseEndingInsideASliceRingsOutToItsEnd)
     const float phaseBefore = section.oscillators[0].phase;
     section.oscillators[0].octaveStep = 0.5f;
     section.oscillators[0].tuneFactor = 1.0f;
-    core->glideFreq = 0.01f;
+    view().glideFreq() = 0.01f;
     const StereoBuffer out = renderDirect(64);
     EXPECT_EQ(section.envState, kEnvelopeIdle);
     EXPECT_NE(out.left[63], 0.0f) << "the filter rings to the end of the slice";
@@ -114,7 +114,7 @@ TEST_F(SectionRendererTest, ClipLimitFollowsDriveAndAccent)
         oscillator.lowWeight = 40.0f;  // a loud square-ish mix, far beyond any clip level
         oscillator.octaveStep = 0.5f;
         oscillator.tuneFactor = 1.0f;
-        core->glideFreq = 0.013f;
+        view().glideFreq() = 0.013f;
         const StereoBuffer out = renderDirect(2000);
         EXPECT_NEAR(out.peak(), c.limit, 2e-5f) << c.drive << ", " << c.accent;
     }
@@ -129,7 +129,7 @@ TEST_F(SectionRendererTest, WithoutDriveNothingIsShapedOrClipped)
     section.oscillators[0].lowWeight = 3.0f;
     section.oscillators[0].octaveStep = 0.5f;
     section.oscillators[0].tuneFactor = 1.0f;
-    core->glideFreq = 0.01f;
+    view().glideFreq() = 0.01f;
     EXPECT_GT(renderDirect(1000).peak(), 1.0f);
 }
 
@@ -152,24 +152,24 @@ TEST_F(SectionRendererTest, FilterTypeOneSettlesAtZeroOnAConstantInput)
 
 TEST_F(SectionRendererTest, IdleSectionsSnapAndLeaveTheBuffersAlone)
 {
-    for (VoiceSection& section : core->sections) {
+    for (VoiceSection& section : view().sections()) {
         section.envState = kEnvelopeIdle;
         section.driveTarget = 0.7f;
         section.gainLeftTarget = 0.3f;
         section.gainRightTarget = 0.2f;
     }
-    core->glideStep = 0.001f;
-    core->glideFreq = 0.01f;
-    core->glideTarget = 0.02f;
+    view().glideStep() = 0.001f;
+    view().glideFreq() = 0.01f;
+    view().glideTarget() = 0.02f;
     const StereoBuffer out = renderDirect(100);
     EXPECT_EQ(out.peak(), 0.0f);
-    EXPECT_EQ(core->glideFreq, 0.01f) << "the glide does not move";
-    EXPECT_EQ(core->sections[1].drive, 0.7f);
-    EXPECT_EQ(core->sections[1].gainLeft, 0.3f);
+    EXPECT_EQ(view().glideFreq(), 0.01f) << "the glide does not move";
+    EXPECT_EQ(view().section(1).drive, 0.7f);
+    EXPECT_EQ(view().section(1).gainLeft, 0.3f);
 
-    core->sections[0].driveTarget = 0.1f;
+    view().section(0).driveTarget = 0.1f;
     renderDirect(0);
-    EXPECT_EQ(core->sections[0].drive, 0.1f) << "count 0: only the snaps";
+    EXPECT_EQ(view().section(0).drive, 0.1f) << "count 0: only the snaps";
 }
 
 TEST_F(SectionRendererTest, GainsGlideTowardTheirTargets)
@@ -209,9 +209,9 @@ TEST_F(SectionRendererTest, ARetriggerDuringTheReleaseAttacksFromThePresentLevel
     section.envState = kEnvelopeRelease;
     renderDirect(10);
     const float released = section.envLevel;
-    core->noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 127, 1.0f});
+    view().noteOn(QueuedEvent{0, kEventNoteOn, 60, -1, 127, 1.0f});
     section.accentPeak = 0.9f;
-    core->sections[1].envState = kEnvelopeIdle;
+    view().section(1).envState = kEnvelopeIdle;
     renderDirect(1);
     EXPECT_GT(section.envLevel, released);
     EXPECT_LT(section.envLevel, released + 0.1f) << "no jump, no drop to 0";

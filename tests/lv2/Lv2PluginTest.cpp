@@ -112,7 +112,8 @@ public:
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
-    SynthCore& synth() { return static_cast<lv2::Lv2Plugin*>(handle)->synth(); }
+    lv2::Lv2Plugin& adapter() { return *static_cast<lv2::Lv2Plugin*>(handle); }
+    SynthCore& synth() { return adapter().synth(); }
 
     void beginBlock()
     {
@@ -280,28 +281,37 @@ TEST_F(Lv2Plugin, RunAllocatesNothingWhateverTheBlockHolds)
     EXPECT_EQ(plugin.reports().size(), 0u);  // the second block changed no program
 }
 
+// The host's tempo is the time record the engine asks for at every block (SynthCore plays at
+// 120 beats per minute when there is none).
 TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
 {
     struct Case {
         const char* type;
         double beatsPerMinute;
-        float expected;
     };
     const Case cases[] = {
-        {LV2_ATOM__Float, 97.0, 97.0f},
-        {LV2_ATOM__Double, 140.5, 140.5f},
-        {LV2_ATOM__Int, 90.0, 90.0f},
-        {nullptr, 0.0, 120.0f},  // no time:Position: 120 beats per minute
+        {LV2_ATOM__Float, 97.0},
+        {LV2_ATOM__Double, 140.5},
+        {LV2_ATOM__Int, 90.0},
+        {nullptr, 0.0},  // no time:Position: no time record
     };
+    constexpr int32_t kTempoAndPosition = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
     for (const Case& c : cases) {
         Lv2Instance plugin(urids);
         if (c.type != nullptr)
             plugin.tempo(urids(c.type), c.beatsPerMinute);
         plugin.run();
-        EXPECT_EQ(plugin.synth().tempo, c.expected) << (c.type != nullptr ? c.type : "none");
         // And it holds for the blocks after it, which bring no time:Position of their own.
-        plugin.run();
-        EXPECT_EQ(plugin.synth().tempo, c.expected) << (c.type != nullptr ? c.type : "none");
+        for (int32_t block = 0; block < 2; ++block) {
+            const TimeInfo* time = plugin.adapter().getTimeInfo(kTempoAndPosition);
+            if (c.type == nullptr) {
+                EXPECT_EQ(time, nullptr);
+            } else {
+                ASSERT_NE(time, nullptr) << c.type;
+                EXPECT_EQ(time->tempo, c.beatsPerMinute) << c.type;
+            }
+            plugin.run();
+        }
     }
 }
 
@@ -373,12 +383,12 @@ TEST_F(Lv2Plugin, MoreMidiEventsThanOneHandOverStillAllArrive)
 {
     Lv2Instance plugin(urids);
     plugin.run();
-    // 600 controller events in one block: the last sets the channel volume.
+    // 600 controller events in one block: the last sets the channel volume, which the note after
+    // them is heard at; lost, it would leave the volume at 0.
     for (int32_t i = 0; i < 599; ++i)
         plugin.midi(i / 2, {0xB0, 7, 0});
     plugin.midi(300, {0xB0, 7, 127});
     plugin.run();
-    EXPECT_EQ(plugin.synth().channelVolume, 1.0f);
     plugin.midi(0, {0x91, 40, 127});  // notes on any channel sound
     plugin.run();
     plugin.run();

@@ -3,7 +3,6 @@
 
 #include "plugin/FactoryBank.h"
 #include "plugin/SynthCore.h"
-#include "tests/engine/EngineFixture.h"
 #include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +18,49 @@ namespace {
 
 constexpr int64_t kPhraseLength = 26460;  // 0.6 s at 44.1 kHz
 
+struct TimedNote {
+    int64_t position;
+    uint8_t status;
+    uint8_t note;
+    uint8_t velocity;
+};
+
 // A bass note, a hard-struck note an octave up joined legato by a soft one, and a mid note, so
 // that velocity modes, accents and glides all take part.
-std::vector<TimedEvent> phrase()
+constexpr TimedNote kPhrase[] = {
+    {0, 0x90, 36, 100},     {5292, 0x80, 36, 0},   {6615, 0x90, 48, 127},  {11025, 0x90, 55, 64},
+    {13230, 0x80, 48, 0},   {17640, 0x80, 55, 0},  {18522, 0x90, 72, 100}, {22932, 0x80, 72, 0},
+};
+
+/// The phrase through the plug-in object on the program, in blocks of 512: both channels
+/// interleaved.
+std::vector<float> playPhrase(int32_t program)
 {
-    return {
-        {0, noteOnEvent(0, 36, 100)},      {5292, noteOffEvent(0, 36)},
-        {6615, noteOnEvent(0, 48, 127)},   {11025, noteOnEvent(0, 55, 64)},
-        {13230, noteOffEvent(0, 48)},      {17640, noteOffEvent(0, 55)},
-        {18522, noteOnEvent(0, 72, 100)},  {22932, noteOffEvent(0, 72)},
-    };
+    constexpr int32_t kBlock = 512;
+    StubHost host;
+    SynthCore core(&host);
+    core.setSampleRate(44100.0f);
+    core.setBlockSize(kBlock);
+    core.setProgram(program);
+    core.resume();
+    std::vector<float> samples;
+    std::vector<float> left(kBlock), right(kBlock);
+    for (int64_t start = 0; start < kPhraseLength; start += kBlock) {
+        const int32_t length = static_cast<int32_t>(std::min<int64_t>(kBlock, kPhraseLength - start));
+        std::vector<MidiEvent> events;
+        for (const TimedNote& note : kPhrase) {
+            if (note.position >= start && note.position < start + length)
+                events.push_back(MidiEvent{static_cast<int32_t>(note.position - start), {note.status, note.note, note.velocity}});
+        }
+        core.processEvents(events.data(), static_cast<int32_t>(events.size()));
+        float* outputs[2] = {left.data(), right.data()};
+        core.processReplacing(nullptr, outputs, length);
+        for (int32_t i = 0; i < length; ++i) {
+            samples.push_back(left[static_cast<size_t>(i)]);
+            samples.push_back(right[static_cast<size_t>(i)]);
+        }
+    }
+    return samples;
 }
 
 // Not silent: on this phrase the quietest programs peak near 0.35, so a floor of 0.05 (-26 dBFS)
@@ -42,27 +74,23 @@ constexpr double kRmsFloor = 0.01;
 // at full volumes is (peaks of 2 to 5).
 constexpr float kPeakCeiling = 1.5f;
 
-class FactoryProgramSound : public EngineFixture, public ::testing::WithParamInterface<int32_t> {};
+class FactoryProgramSound : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(FactoryProgramSound, IsAudibleFiniteAndNotFarPastFullScale)
 {
-    core->setProgram(GetParam());
-    const StereoBuffer out = renderWithEvents(kPhraseLength, 512, phrase());
-
+    const std::vector<float> samples = playPhrase(GetParam());
     size_t nonFinite = 0;
     float peak = 0.0f;
     double sumOfSquares = 0.0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        for (float sample : {out.left[i], out.right[i]}) {
-            if (!std::isfinite(sample)) {
-                ++nonFinite;
-                continue;
-            }
-            peak = std::max(peak, std::fabs(sample));
-            sumOfSquares += static_cast<double>(sample) * sample;
+    for (float sample : samples) {
+        if (!std::isfinite(sample)) {
+            ++nonFinite;
+            continue;
         }
+        peak = std::max(peak, std::fabs(sample));
+        sumOfSquares += static_cast<double>(sample) * sample;
     }
-    const double rms = std::sqrt(sumOfSquares / (2.0 * static_cast<double>(out.size())));
+    const double rms = std::sqrt(sumOfSquares / static_cast<double>(samples.size()));
     const char* name = FactoryBank[GetParam()].name;
     EXPECT_EQ(nonFinite, 0u) << name;
     EXPECT_GT(peak, kPeakFloor) << name;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace gorak {
@@ -24,12 +23,7 @@ TEST(SynthCoreConstruction, ReportsTheInstrumentToItsHost)
     EXPECT_TRUE(p.isSynth);
     EXPECT_FALSE(p.hasEditor);
     EXPECT_EQ(core.getSampleRate(), 44100.0f);
-    EXPECT_EQ(core.scratchLength, 0);
-    EXPECT_EQ(core.sections[0].envState, kEnvelopeRelease);
-    EXPECT_EQ(core.sections[1].envState, kEnvelopeRelease);
-    EXPECT_EQ(core.sections[0].panSide, 0);
-    EXPECT_EQ(core.sections[1].panSide, 1);
-    EXPECT_EQ(core.defaultTimeInfo.tempo, 120.0);
+    EXPECT_EQ(core.getProgram(), 0);
     EXPECT_TRUE(host.calls.empty()) << "construction asks nothing of the host";
 }
 
@@ -44,17 +38,6 @@ TEST(SynthCoreConstruction, WithoutAHostKeepsTheLayerDefaults)
     EXPECT_EQ(p.isSynth, defaults.isSynth);
     EXPECT_EQ(core.getParameter(OSC1), FactoryBank[0].values[OSC1]);
     core.resume();  // no host to ask for MIDI: nothing happens
-}
-
-TEST(SynthCoreConstruction, QuarterWaveTablesHoldSinglePrecisionValues)
-{
-    SynthCore core(nullptr);
-    EXPECT_EQ(core.panCosTable[0], 1.0f);
-    EXPECT_EQ(core.panSinTable[0], 0.0f);
-    EXPECT_EQ(core.panCosTable[512], 0.70710677f);
-    EXPECT_EQ(core.panSinTable[512], 0.70710677f);
-    EXPECT_EQ(core.panSinTable[1024], 1.0f);
-    EXPECT_EQ(core.panCosTable[1024], -4.371139e-08f) << "the cosine of single-precision pi/2";
 }
 
 TEST(SynthCoreQueries, CanDoAnswersOneOrMinusOne)
@@ -91,117 +74,6 @@ TEST(SynthCoreQueries, OutputPinsAreTwoActiveStereoPinsNamedGorak)
         EXPECT_EQ(pin.flags, 77) << "nothing written";
         EXPECT_STREQ(pin.label, "");
     }
-}
-
-TEST(SynthCoreLifecycle, BlockSizeKeepsOrReplacesTheScratch)
-{
-    SynthCore core(nullptr);
-    core.setBlockSize(512);
-    ASSERT_EQ(core.scratchLength, 512);
-    float* first = core.scratchChannels[0];
-    EXPECT_EQ(core.scratchChannels[1], first + 512);
-    first[3] = 0.25f;
-    core.setBlockSize(512);
-    EXPECT_EQ(core.scratchChannels[0], first);
-    EXPECT_EQ(core.scratchChannels[0][3], 0.25f) << "same size: the scratch and its contents stay";
-    core.setBlockSize(256);
-    EXPECT_EQ(core.scratchLength, 256);
-    EXPECT_EQ(core.scratchChannels[1], core.scratchChannels[0] + 256);
-    for (int32_t frames : {0, -5}) {
-        core.setBlockSize(frames);
-        EXPECT_EQ(core.scratchLength, 0);
-        EXPECT_EQ(core.scratchChannels[0], nullptr);
-    }
-}
-
-TEST(SynthCoreLifecycle, AnnouncedBlockSizesAboveTheLargestGetTheLargestScratch)
-{
-    struct Case {
-        int32_t announced;
-        int32_t scratchFrames;
-    };
-    const Case cases[] = {
-        {8192, 8192},
-        {32768, 32768},
-        {32769, 32768},
-        {1 << 20, 32768},
-        {std::numeric_limits<int32_t>::max(), 32768},  // would be 16 GiB
-    };
-    for (const Case& c : cases) {
-        SynthCore core(nullptr);
-        core.setBlockSize(c.announced);
-        EXPECT_EQ(core.scratchLength, c.scratchFrames) << c.announced;
-        EXPECT_EQ(core.scratchChannels[1], core.scratchChannels[0] + c.scratchFrames) << c.announced;
-    }
-}
-
-TEST(SynthCoreLifecycle, ResumeSilencesTheVoiceAndKeepsParametersAndControllers)
-{
-    testing::StubHost host;
-    SynthCore core(&host);
-    core.setProgram(15);
-    core.setParameter(OSC2, 0.33f);
-    core.channelVolume = 0.4f;
-    core.bendTarget = 0.9f;
-    core.bendCurrent = 0.7f;
-    core.bendFactor = 1.5f;
-    core.sections[0].envState = kEnvelopeAttack;
-    core.sections[0].envLevel = 0.8f;
-    core.noteStack.push(60);
-    core.noteStack.lastHeldCount = 1;
-    core.meterLevels[0] = 0.5f;
-    core.meterSums[1] = 3.0f;
-    core.activityCountdown = 100;
-    core.tickCountdown = 17.5f;
-
-    core.resume();
-
-    EXPECT_EQ(core.sections[0].envState, kEnvelopeIdle);
-    EXPECT_EQ(core.sections[1].envState, kEnvelopeIdle);
-    EXPECT_EQ(core.sections[0].envLevel, 0.0f);
-    EXPECT_EQ(core.sections[0].panSide, 0);
-    EXPECT_EQ(core.sections[1].panSide, 1);
-    EXPECT_EQ(core.noteStack.heldCount, 0);
-    EXPECT_EQ(core.noteStack.lastHeldCount, 0);
-    EXPECT_EQ(core.noteStack.noteEntries[0], NoteStack::kNoNote);
-    EXPECT_EQ(core.meterLevels[0], 0.0f);
-    EXPECT_EQ(core.meterSums[1], 0.0f);
-    EXPECT_EQ(core.activityCountdown, 0);
-    EXPECT_EQ(core.getProgram(), 15);
-    EXPECT_EQ(core.getParameter(OSC2), 0.33f);
-    EXPECT_EQ(core.channelVolume, 0.4f);
-    EXPECT_EQ(core.bendTarget, 0.9f);
-    EXPECT_EQ(core.bendCurrent, 0.7f);
-    EXPECT_EQ(core.bendFactor, 1.5f);
-    EXPECT_EQ(core.tickCountdown, 17.5f);
-    EXPECT_EQ(host.callsNamed("wantEvents"), (std::vector<testing::HostCall>{{"wantEvents", 0, 1.0f}}));
-}
-
-TEST(SynthCoreLifecycle, ResetsTouchOnlyTheirOwnFields)
-{
-    SynthCore core(nullptr);
-    core.channelVolume = 0.2f;
-    core.bendFactor = 2.0f;
-    core.bendTarget = 1.0f;
-    core.bendCurrent = 1.0f;
-    core.glideFreq = 0.01f;
-    core.noteStack.push(64);
-    core.sections[1].panSide = 0;
-    core.sections[0].envState = kEnvelopeAttack;
-
-    core.resetControllers();
-    EXPECT_EQ(core.channelVolume, 1.0f);
-    EXPECT_EQ(core.bendFactor, 1.0f);
-    EXPECT_EQ(core.bendTarget, 0.5f);
-    EXPECT_EQ(core.bendCurrent, 1.0f) << "the smoothed bend is the engine reset's";
-    EXPECT_EQ(core.noteStack.heldCount, 1);
-
-    core.resetEngine();
-    EXPECT_EQ(core.bendCurrent, 0.5f);
-    EXPECT_EQ(core.noteStack.heldCount, 0);
-    EXPECT_EQ(core.sections[0].envState, kEnvelopeRelease);
-    EXPECT_EQ(core.sections[1].panSide, 1);
-    EXPECT_EQ(core.glideFreq, 0.01f) << "glide is left alone";
 }
 
 TEST(SynthCoreLifecycle, ImplausibleSampleRatesAreRefused)

@@ -32,11 +32,29 @@ intptr_t VST_CALLBACK recordingHost(vst::AEffect*, int32_t opcode, int32_t index
     return 0;
 }
 
-SynthCore* createdCore = nullptr;
+/// A SynthCore that counts the rate and block-size requests that reach it.
+class CountingCore : public SynthCore {
+public:
+    using SynthCore::SynthCore;
+    void setSampleRate(float rate) override
+    {
+        ++sampleRateRequests;
+        SynthCore::setSampleRate(rate);
+    }
+    void setBlockSize(int32_t frames) override
+    {
+        ++blockSizeRequests;
+        SynthCore::setBlockSize(frames);
+    }
+    int32_t sampleRateRequests = 0;
+    int32_t blockSizeRequests = 0;
+};
+
+CountingCore* createdCore = nullptr;
 
 std::unique_ptr<PluginBase> makeCore(HostCallbacks* host)
 {
-    auto core = std::make_unique<SynthCore>(host);
+    auto core = std::make_unique<CountingCore>(host);
     createdCore = core.get();
     return core;
 }
@@ -74,7 +92,7 @@ protected:
     }
 
     vst::AEffect* effect = nullptr;
-    SynthCore* core = nullptr;
+    CountingCore* core = nullptr;
 };
 
 TEST_F(VstAdapterTest, RecordShowsTheInstrument)
@@ -177,15 +195,16 @@ TEST_F(VstAdapterTest, OutputPropertiesWriteOnlyLabelAndFlags)
     EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>("sendVstEvents")), -1);
 }
 
-TEST_F(VstAdapterTest, CombinedBlockSizeAndSampleRateOnlyRecordsThem)
+TEST_F(VstAdapterTest, CombinedBlockSizeAndSampleRateReachesNeitherSetter)
 {
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     dispatch(vst::effSetBlockSize, 0, 256);
-    float* scratch = core->scratchChannels[0];
-    dispatch(vst::effSetBlockSizeAndSampleRate, 0, 1024, nullptr, 96000.0f);
+    ASSERT_EQ(core->sampleRateRequests, 1);
+    ASSERT_EQ(core->blockSizeRequests, 1);
+    EXPECT_EQ(dispatch(vst::effSetBlockSizeAndSampleRate, 0, 1024, nullptr, 96000.0f), 0);
+    EXPECT_EQ(core->sampleRateRequests, 1) << "neither request reaches the plug-in";
+    EXPECT_EQ(core->blockSizeRequests, 1);
     EXPECT_EQ(core->getSampleRate(), 48000.0f);
-    EXPECT_EQ(core->scratchLength, 256);
-    EXPECT_EQ(core->scratchChannels[0], scratch);
 }
 
 TEST_F(VstAdapterTest, ResumeAsksForMidiAndProcessingAsksForTime)

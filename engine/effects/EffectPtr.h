@@ -1,9 +1,10 @@
 #pragma once
-// An effect record owned by a test: released with the effect's own destroy.
+// An owning handle for an effect record: released with the effect's own destroy, which accepts
+// an absent record.
 
 #include <memory>
 
-namespace gorak::testing {
+namespace gorak {
 
 struct EffectDeleter {
     template <typename Effect>
@@ -16,4 +17,4 @@ struct EffectDeleter {
 template <typename Effect>
 using EffectPtr = std::unique_ptr<Effect, EffectDeleter>;
 
-}  // namespace gorak::testing
+}  // namespace gorak
