@@ -18,6 +18,8 @@ test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-
                python3-numpy python3-scipy liblilv-dev lilv-utils sordi)
 # sox reads the rendered files back; openttd-openmsx ships real-world MIDI files (about 100 kB).
 test_packages+=(sox openttd-openmsx)
+# clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzzing host.
+test_packages+=(clang libclang-rt-dev)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
@@ -78,7 +80,8 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=addr
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
 
-# The editor's cross-thread updates under ThreadSanitizer.
+# The cross-thread tests under ThreadSanitizer, the built plug-in on three threads among them;
+# under Xvfb, so that its editor has a window to be clicked in.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=thread -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
 cmake --build build/tsan -j "$jobs" --target gorak_tests
 thread_tests="$(build/tsan/tests/gorak_tests --gtest_filter='*Thread*' --gtest_list_tests | grep -c '^  ' || true)"
@@ -86,4 +89,13 @@ if [ "$thread_tests" -eq 0 ]; then
   echo "no thread tests found for ThreadSanitizer" >&2
   exit 1
 fi
-build/tsan/tests/gorak_tests --gtest_filter='*Thread*'
+xvfb-run -a -s "-screen 0 1024x768x24" build/tsan/tests/gorak_tests --gtest_filter='*Thread*'
+
+# The fuzzing host: a clang build with libFuzzer and the address and undefined-behaviour
+# sanitizers. The suite plays its stored cases and runs a short campaign with and without a
+# display; README.md gives the command for a long one.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DGORAK_SANITIZE=address,undefined,float-cast-overflow -DGORAK_FUZZ=ON \
+  -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
+cmake --build build/fuzz -j "$jobs" --target gorak-fuzz gorak-fuzz-replay
+ctest --test-dir build/fuzz --output-on-failure --no-tests=error -R '^fuzz\.' -j "$jobs"

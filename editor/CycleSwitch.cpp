@@ -15,9 +15,7 @@ CycleSwitch::CycleSwitch(const Rect& size, ControlListener* listener, int32_t ta
 
 int32_t CycleSwitch::shownState() const
 {
-    float shown = getValue();
-    shown = shown < getMin() ? getMin() : (shown > getMax() ? getMax() : shown);
-    return static_cast<int32_t>(stateScale * shown);
+    return static_cast<int32_t>(stateScale * getShownValue());
 }
 
 void CycleSwitch::draw(DrawContext& context)

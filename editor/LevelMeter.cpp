@@ -14,9 +14,7 @@ LevelMeter::LevelMeter(const Rect& size, ControlListener* listener, int32_t tag,
 
 int32_t LevelMeter::shownLevel() const
 {
-    float shown = getValue();
-    shown = shown < 0.0f ? 0.0f : (shown > 1.0f ? 1.0f : shown);
-    const auto level = static_cast<int32_t>(levelScale * shown);
+    const auto level = static_cast<int32_t>(levelScale * getShownValue());
     return level > levelCount ? levelCount : level;
 }
 

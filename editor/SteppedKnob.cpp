@@ -24,8 +24,7 @@ SteppedKnob::SteppedKnob(const Rect& size, ControlListener* listener, int32_t ta
 
 int32_t SteppedKnob::shownFrame() const
 {
-    float shown = getValue();
-    shown = shown < getMin() ? getMin() : (shown > getMax() ? getMax() : shown);
+    const float shown = getShownValue();
     const float positions = static_cast<float>(frameCount - 1) / step + kShownPositionRounding;
     const auto position = static_cast<int32_t>(positions * shown);
     return static_cast<int32_t>(static_cast<float>(position) * step);

@@ -8,6 +8,7 @@
 #include "plugin/PluginBase.h"
 #include "resources/BitmapResources.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -81,6 +82,7 @@ SynthEditor::~SynthEditor()
 {
     detached = true;
     close();
+    retiredFrames.clear();
 }
 
 bool SynthEditor::open(void* parentWindow)
@@ -179,21 +181,51 @@ void SynthEditor::createControls()
 void SynthEditor::close()
 {
     windowOpen.store(false, std::memory_order_release);
-    frame.reset();
+    // The editor is closed before the frame goes: ending a gesture calls the host, which may
+    // open the editor again from inside that call.
+    std::unique_ptr<Frame> closing = std::move(frame);
     paramControls.fill(nullptr);
     meters.fill(nullptr);
     aboutBox = nullptr;
     for (BitmapPtr& bitmap : bitmaps)
         bitmap.reset();
     systemWindow = nullptr;
+    if (closing != nullptr && closing->isHandlingInput()) {
+        // Closed from inside a callback that one of its controls made: that handler still runs on
+        // the frame and the control, so they go once it has returned.
+        closing->retire();
+        try {
+            retiredFrames.push_back(std::move(closing));
+        } catch (const std::bad_alloc&) {
+            (void)closing.release();  // kept for good rather than destroyed under its handler
+        }
+    }
+    closing.reset();
+    releaseRetiredFrames();
+}
+
+void SynthEditor::releaseRetiredFrames()
+{
+    // Destroying a frame may call the host (a gesture in progress ends), and the host may call
+    // the editor again: the list is looked at afresh after each.
+    for (;;) {
+        const auto done = std::find_if(retiredFrames.begin(), retiredFrames.end(),
+                                       [](const std::unique_ptr<Frame>& retired) { return !retired->isHandlingInput(); });
+        if (done == retiredFrames.end())
+            return;
+        std::unique_ptr<Frame> finished = std::move(*done);
+        retiredFrames.erase(done);
+        finished.reset();
+    }
 }
 
 void SynthEditor::idle()
 {
-    if (frame == nullptr)
-        return;
-    applyPendingValues();
-    frame->idle();
+    if (frame != nullptr) {
+        applyPendingValues();
+        frame->idle();
+    }
+    releaseRetiredFrames();
 }
 
 void SynthEditor::applyPendingValues()

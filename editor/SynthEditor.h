@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace gorak {
 
@@ -81,6 +82,8 @@ public:
 
 private:
     bool build(void* parentWindow);
+    /// Destroys the frames closed while they handled input, once none of their handlers runs.
+    void releaseRetiredFrames();
     bool loadBitmaps();
     void createControls();
     void applyPendingValues();
@@ -89,6 +92,8 @@ private:
 
     // User-interface thread only.
     std::unique_ptr<Frame> frame;
+    // Windows the host closed from inside a callback that one of their controls made.
+    std::vector<std::unique_ptr<Frame>> retiredFrames;
     std::array<Control*, kNumParameters> paramControls{};
     std::array<LevelMeter*, 2> meters{};
     Control* aboutBox = nullptr;

@@ -24,6 +24,12 @@ constexpr float kConstructionSampleRateHz = 44100.0f;
 constexpr float kLowestSampleRateHz = 8000.0f;
 constexpr float kHighestSampleRateHz = 1536000.0f;
 
+/// The largest block the accumulating scratch is made for, in frames: more than hosts use (8192
+/// in real time, 32768 in offline renders). A host that announces a larger block size gets a
+/// scratch of this many frames, and a longer accumulating block is rendered through it piece by
+/// piece, with the same result.
+constexpr int32_t kLargestScratchFrames = 32768;
+
 /// The control clock ticks every 0.005 x sample rate samples (5 ms), running on across blocks.
 constexpr float kControlTickSeconds = 0.005f;
 

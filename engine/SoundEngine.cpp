@@ -2,6 +2,7 @@
 
 #include "engine/SoundEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -36,6 +37,7 @@ bool SoundEngine::setSampleRate(float rate)
 
 void SoundEngine::setBlockSize(int32_t frames)
 {
+    frames = std::min(frames, kLargestScratchFrames);
     if (frames == scratchLength)
         return;
     scratch.reset();

@@ -55,8 +55,9 @@ public:
     /// kHighestSampleRateHz is refused: false, and the previous rate stays.
     bool setSampleRate(float rate);
     float getSampleRate() const { return sampleRate; }
-    /// The scratch for accumulating blocks: two channels of frames samples, kept when the size
-    /// is unchanged. Without memory, or for 0 frames, there is none.
+    /// The scratch for accumulating blocks: two channels of frames samples, at most
+    /// kLargestScratchFrames, kept when the size is unchanged. Without memory, or for 0 frames,
+    /// there is none.
     void setBlockSize(int32_t frames);
     /// Silences the voice: clears both sections, the note stack, the meters, the activity signal
     /// and the delay's and the reverb's memories. Parameters, controllers, glide, tempo, the

@@ -46,8 +46,16 @@ void Control::endEdit()
 
 void Control::reportValueChanged()
 {
-    if (controlListener != nullptr)
+    // A window the editor has let go of reports nothing more.
+    if (controlListener != nullptr && (frame == nullptr || !frame->isRetired()))
         controlListener->valueChanged(this);
+}
+
+float Control::getShownValue() const
+{
+    if (value >= maximum)
+        return maximum;
+    return value >= minimum ? value : minimum;  // NaN as well
 }
 
 void Control::blitBitmap(DrawContext& context, const Rect& destination, Point source) const

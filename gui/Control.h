@@ -50,6 +50,8 @@ public:
     float getMin() const { return minimum; }
     float getMax() const { return maximum; }
     float getDefaultValue() const { return defaultValue; }
+    /// The value clamped to minimum..maximum, as drawings show it; NaN shows as the minimum.
+    float getShownValue() const;
     /// Clamps the value to minimum..maximum.
     void bounceValue();
 

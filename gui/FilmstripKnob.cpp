@@ -12,9 +12,7 @@ FilmstripKnob::FilmstripKnob(const Rect& size, ControlListener* listener, int32_
 
 void FilmstripKnob::draw(DrawContext& context)
 {
-    float shown = getValue();
-    shown = shown < 0.0f ? 0.0f : (shown > 1.0f ? 1.0f : shown);
-    const int32_t frameIndex = static_cast<int32_t>(shown * static_cast<float>(frameCount - 1));
+    const int32_t frameIndex = static_cast<int32_t>(getShownValue() * static_cast<float>(frameCount - 1));
     blitBitmap(context, getViewSize(), Point{imageOffset.h, imageOffset.v + frameIndex * frameHeight});
     setDirty(false);
 }

@@ -12,6 +12,7 @@ Frame::Frame(const Rect& frameSize, FrameOwner* frameOwner)
 
 Frame::~Frame()
 {
+    retired = true;  // the gesture that ends here reports no value
     if (tracking != nullptr)
         tracking->onMouseUp(lastMouse, lastButtons & ~kLButton);
     window.reset();
@@ -59,13 +60,21 @@ void Frame::invalidate(const Rect& area)
 
 void Frame::idle()
 {
-    if (window != nullptr)
+    if (retired)
+        return;
+    // Window events wait while input is being handled: a host that idles the editor from inside
+    // one of its callbacks does not get events delivered into the middle of a handler.
+    if (window != nullptr && !isHandlingInput()) {
+        InputScope delivering(deliveries);
         window->processEvents();
+    }
     update();
 }
 
 void Frame::update()
 {
+    if (retired)
+        return;
     for (const auto& control : controls) {
         if (control->isDirty())
             invalidate(control->getViewSize());
@@ -110,6 +119,9 @@ Control* Frame::controlAt(Point where) const
 
 void Frame::mouseDown(Point where, int32_t buttons)
 {
+    if (!takesInput())
+        return;
+    InputScope handling(handlers);
     if (tracking != nullptr) {
         // Another button pressed during a drag: the drag sees it as a change of state.
         track(where, buttons);
@@ -126,12 +138,18 @@ void Frame::mouseDown(Point where, int32_t buttons)
 
 void Frame::mouseMoved(Point where, int32_t buttons)
 {
+    if (!takesInput())
+        return;
+    InputScope handling(handlers);
     if (tracking != nullptr)
         track(where, buttons);
 }
 
 void Frame::mouseUp(Point where, int32_t buttons)
 {
+    if (!takesInput())
+        return;
+    InputScope handling(handlers);
     if (tracking != nullptr)
         track(where, buttons);
 }
@@ -152,6 +170,9 @@ void Frame::track(Point where, int32_t buttons)
 
 void Frame::mouseWheel(Point where, float distance, int32_t buttons)
 {
+    if (!takesInput())
+        return;
+    InputScope handling(handlers);
     if (tracking != nullptr)
         return;
     if (Control* control = controlAt(where)) {
@@ -162,6 +183,10 @@ void Frame::mouseWheel(Point where, float distance, int32_t buttons)
 
 bool Frame::keyDown(const KeyStroke& key)
 {
+    // A key the frame cannot take now goes on to the host, as an unused one does.
+    if (!takesInput())
+        return false;
+    InputScope handling(handlers);
     return owner != nullptr && owner->keyPressed(key);
 }
 

@@ -71,6 +71,16 @@ public:
     /// True while a control takes the mouse until the left button is released.
     bool isTracking() const { return tracking != nullptr; }
 
+    /// True while the frame delivers input: a control's mouse handler or the owner's key handler
+    /// runs, or idle hands over the window's events. A handler may call the host, and the host may close the editor from
+    /// inside that call; the handler then still runs on the frame and its controls.
+    bool isHandlingInput() const { return handlers > 0 || deliveries > 0; }
+    /// The owner has let the window go while input was being handled. From now on input is
+    /// dropped, nothing is drawn or presented and no control reports a value; the owner destroys
+    /// the frame once isHandlingInput() is false, and a gesture still in progress ends then.
+    void retire() { retired = true; }
+    bool isRetired() const { return retired; }
+
     void beginEdit(int32_t tag);
     void endEdit(int32_t tag);
 
@@ -79,6 +89,21 @@ public:
     PlatformWindow* getWindow() const { return window.get(); }
 
 private:
+    /// Counts one level of input handling while it lives.
+    class InputScope {
+    public:
+        explicit InputScope(int32_t& counter) : depth(counter) { ++depth; }
+        ~InputScope() { --depth; }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+
+    private:
+        int32_t& depth;
+    };
+    /// False for input that arrives after retirement or while a handler runs (a host that runs
+    /// its message loop from inside a callback): it is dropped.
+    bool takesInput() const { return !retired && handlers == 0; }
+
     Control* controlAt(Point where) const;
     /// One step of a drag: a move, or the release when the left button is no longer held.
     void track(Point where, int32_t buttons);
@@ -95,6 +120,9 @@ private:
     int32_t lastButtons = 0;
     std::vector<Rect> invalidAreas;
     std::unique_ptr<PlatformWindow> window;
+    int32_t handlers = 0;    // mouse handlers running
+    int32_t deliveries = 0;  // idle handing over the window's events
+    bool retired = false;
 };
 
 }  // namespace gorak

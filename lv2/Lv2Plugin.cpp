@@ -66,7 +66,7 @@ Lv2Plugin::Lv2Plugin(const LV2_URID_Map& map) : uris(map), core(this)
     lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
     for (bool& pending : portPending)
         pending = true;
-    published.publish(core.getProgram(), core.currentProgramName());
+    published.publish(core.getProgram(), core.currentProgramName().data());
 }
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
@@ -186,7 +186,8 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
 void Lv2Plugin::writeReport()
 {
     const int32_t program = core.getProgram();
-    const char* name = core.currentProgramName();
+    const ProgramName current = core.currentProgramName();
+    const char* name = current.data();
     const bool changed = program != reportedProgram || std::strncmp(name, reportedName, sizeof reportedName) != 0;
     if (changed)
         published.publish(program, name);
@@ -279,7 +280,7 @@ LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_St
     for (bool& pending : portPending)
         pending = true;
     reportRequested = true;
-    published.publish(core.getProgram(), core.currentProgramName());
+    published.publish(core.getProgram(), core.currentProgramName().data());
     return LV2_STATE_SUCCESS;
 }
 

@@ -18,7 +18,7 @@ public:
     void publish(int32_t program, const char* name)
     {
         char text[kProgramNameFieldSize]{};
-        std::strncpy(text, name, sizeof text - 1);
+        std::memcpy(text, name, strnlen(name, sizeof text - 1));
         uint64_t words[kWords];
         std::memcpy(words, text, sizeof words);
         // The odd count goes before the data (each data store releases it), the even one after.

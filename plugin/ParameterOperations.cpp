@@ -9,12 +9,21 @@
 // user-interface thread, a MIDI program change on the audio thread). Loading a program therefore
 // writes no record: a record changes only through setParameter, which writes the one record of
 // the program current when it is called.
+//
+// Program names cross threads as well: the editor's random patch renames the current program on
+// the user-interface thread while the host reads names on another, and a host may rename from
+// any thread. The audio thread never touches names. Each name has a version that is odd while
+// the name is written: a writer makes it odd (writers wait for one another for the time a
+// 32-byte copy takes), and a reader copies the bytes and starts again when the version was odd
+// or has changed meanwhile. The bytes are atomics of their own, stored with release and loaded
+// with acquire order, so that a reader that sees a byte of a newer name also sees its version.
 
 #include "plugin/HostText.h"
 #include "plugin/SynthCore.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace gorak {
 
@@ -101,17 +110,50 @@ void SynthCore::setProgramName(const char* name)
     // Without a working bank the names are the built-in ones and cannot change.
     if (programBank == nullptr || name == nullptr)
         return;
-    copyText((*programBank)[getProgram()].name, name, kProgramNameFieldSize);
+    const int32_t program = getProgram();
+    std::atomic<uint32_t>& version = nameVersions[static_cast<size_t>(program)];
+    uint32_t stable = 0;
+    do {
+        stable = version.load(std::memory_order_relaxed) & ~1u;
+    } while (!version.compare_exchange_weak(stable, stable + 1, std::memory_order_acquire, std::memory_order_relaxed));
+    // At most 31 characters; the rest of the field is zero, as in the factory bank.
+    char* stored = (*programBank)[static_cast<size_t>(program)].name;
+    const size_t length = strnlen(name, kProgramNameFieldSize - 1);
+    for (size_t i = 0; i < kProgramNameFieldSize; ++i)
+        std::atomic_ref<char>(stored[i]).store(i < length ? name[i] : '\0', std::memory_order_release);
+    version.store(stable + 2, std::memory_order_release);
+}
+
+ProgramName SynthCore::readProgramName(int32_t program) const
+{
+    ProgramName copy{};
+    if (programBank == nullptr) {
+        copyText(copy.data(), FactoryBank[static_cast<size_t>(program)].name, copy.size());
+        return copy;
+    }
+    char* stored = (*programBank)[static_cast<size_t>(program)].name;
+    const std::atomic<uint32_t>& version = nameVersions[static_cast<size_t>(program)];
+    for (;;) {
+        const uint32_t before = version.load(std::memory_order_acquire);
+        if ((before & 1) != 0)
+            continue;  // being written
+        for (size_t i = 0; i < copy.size(); ++i)
+            copy[i] = std::atomic_ref<char>(stored[i]).load(std::memory_order_acquire);
+        if (version.load(std::memory_order_relaxed) == before)
+            break;
+    }
+    copy.back() = '\0';
+    return copy;
 }
 
 void SynthCore::getProgramName(char* name)
 {
-    copyText(name, currentProgramName(), kProgramNameCapacity);
+    copyText(name, readProgramName(getProgram()).data(), kProgramNameCapacity);
 }
 
-const char* SynthCore::currentProgramName() const
+ProgramName SynthCore::currentProgramName() const
 {
-    return programRecord(getProgram()).name;
+    return readProgramName(getProgram());
 }
 
 bool SynthCore::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* name)
@@ -120,7 +162,7 @@ bool SynthCore::getProgramNameIndexed(int32_t /*category*/, int32_t index, char*
         copyText(name, "", kProgramNameCapacity);
         return false;
     }
-    copyText(name, programRecord(index).name, kProgramNameCapacity);
+    copyText(name, readProgramName(index).data(), kProgramNameCapacity);
     return true;
 }
 

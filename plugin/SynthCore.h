@@ -17,6 +17,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/PluginBase.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -54,8 +55,9 @@ public:
     /// thread once per control tick. Does nothing here.
     void meterChanged(int32_t index, float value) override;
 
-    /// The current program's name as stored (up to 31 characters), for callers inside Gorak.
-    const char* currentProgramName() const;
+    /// The current program's name as stored (up to 31 characters), for callers inside Gorak; any
+    /// thread but the audio thread, which never touches names.
+    ProgramName currentProgramName() const;
 
     /// A parameter value as the engine reads it.
     float param(int32_t index) const { return paramValues[index].load(std::memory_order_relaxed); }
@@ -71,9 +73,12 @@ private:
     /// The program whose values and name the operations read: the working copy when the bank
     /// exists, otherwise the read-only factory program.
     const SynthProgram& programRecord(int32_t program) const;
+    ProgramName readProgramName(int32_t program) const;
 
     std::atomic<float> paramValues[kNumParameters]{};
     std::atomic<uint32_t> programLoads{0};  // counts setProgram calls; see setProgram
+    // One version per program name, odd while the name is being written; see setProgramName.
+    std::array<std::atomic<uint32_t>, kNumPrograms> nameVersions{};
     /// Stands in for the host's time information when the host gives none.
     TimeInfo defaultTimeInfo{};
     SoundEngine engine;

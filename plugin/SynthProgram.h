@@ -2,6 +2,7 @@
 
 #include "plugin/Parameters.h"
 
+#include <array>
 #include <cstdint>
 
 namespace gorak {
@@ -15,5 +16,8 @@ struct SynthProgram {
 };
 
 static_assert(sizeof(SynthProgram) == 280);
+
+/// A program's name as stored: up to 31 characters and the terminator.
+using ProgramName = std::array<char, kProgramNameFieldSize>;
 
 }  // namespace gorak

@@ -1,5 +1,7 @@
 #include "vst/VstAdapter.h"
 
+#include "plugin/HostText.h"
+
 #include <new>
 
 namespace gorak {
@@ -117,8 +119,13 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case vst::effGetProgram:
         return p.getProgram();
     case vst::effSetProgramName:
-        if (text != nullptr)
-            p.setProgramName(text);
+        if (text != nullptr) {
+            // The host's name fills at most kVstMaxProgNameLen bytes, terminator included; a host
+            // that leaves out the terminator still gets nothing read past them.
+            char name[vst::kVstMaxProgNameLen];
+            copyText(name, text, sizeof name);
+            p.setProgramName(name);
+        }
         return 0;
     case vst::effGetProgramName:
         if (text != nullptr)

@@ -5,6 +5,7 @@
 #include "editor/SteppedKnob.h"
 #include "tests/editor/EditorFixture.h"
 
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -235,6 +236,40 @@ TEST_F(EditorDrawing, IdleWithNothingChangedPresentsNothing)
     editor().idle();
     ASSERT_EQ(window->presented.size(), presents + 1);
     EXPECT_EQ(window->presented.back(), (Rect{681, 65, 690, 99}));
+}
+
+TEST_F(EditorDrawing, NonFiniteValuesDrawAsTheEndsOfTheRangeAndNaNAsZero)
+{
+    // No NaN reaches a control from the plug-in, but drawing must not depend on that.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float value;
+        int32_t knobFrame;    // any step: the lowest or the highest frame
+        int32_t threeStates;
+        int32_t twoStates;
+        int32_t meterRows;
+    };
+    const Case cases[] = {
+        {kNaN, 0, 0, 0, 0},
+        {-kNaN, 0, 0, 0, 0},
+        {kInfinity, 32, 2, 1, 34},
+        {-kInfinity, 0, 0, 0, 0},
+    };
+    openEditor();
+    for (const Case& c : cases) {
+        for (int32_t knob : {CUTOFF12, OCT1, PORT_SPD})
+            editor().getParamControl(knob)->setValue(c.value);
+        editor().getParamControl(PWM1_MODE)->setValue(c.value);
+        editor().getParamControl(FLT12_TYPE)->setValue(c.value);
+        editor().getMeter(1)->setValue(c.value);
+        frame().update();
+        for (int32_t knob : {CUTOFF12, OCT1, PORT_SPD})
+            EXPECT_TRUE(showsKnobFrame(knob, c.knobFrame)) << c.value << " on knob " << knob;
+        EXPECT_TRUE(showsSwitchState(PWM1_MODE, c.threeStates)) << c.value;
+        EXPECT_TRUE(showsSwitchState(FLT12_TYPE, c.twoStates)) << c.value;
+        EXPECT_TRUE(showsMeterLit(1, c.meterRows)) << c.value;
+    }
 }
 
 }  // namespace

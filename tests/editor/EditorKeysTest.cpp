@@ -44,23 +44,22 @@ TEST_F(EditorKeys, TheControlsFollowAProgramStep)
 TEST_F(EditorKeys, OtherKeysAreNotUsed)
 {
     openEditor();
-    const char* const name = plugin->currentProgramName();
-    const std::string before = name;
+    const std::string before = plugin->currentProgramName().data();
     for (const KeyCode key : {KeyCode{'R', 0, 0}, KeyCode{'x', 0, 0}, KeyCode{0, 0, 0}, KeyCode{0, 1, 0},
                               KeyCode{0, 10, 0}, KeyCode{0, 15, 0}, KeyCode{' ', 0, 0}}) {
         EXPECT_EQ(editor().onKeyDown(key), -1) << key.character << "/" << int(key.virtualKey);
     }
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(plugin->getProgram(), 0);
-    EXPECT_EQ(std::string(plugin->currentProgramName()), before);
+    EXPECT_EQ(std::string(plugin->currentProgramName().data()), before);
 }
 
 TEST_F(EditorKeys, LowerCaseRRollsARandomPatch)
 {
     openEditor();
-    const std::string before = plugin->currentProgramName();
+    const std::string before = plugin->currentProgramName().data();
     EXPECT_EQ(editor().onKeyDown(KeyCode{'r', 0, 0}), 1);
-    EXPECT_NE(std::string(plugin->currentProgramName()), before);
+    EXPECT_NE(std::string(plugin->currentProgramName().data()), before);
     EXPECT_EQ(host.callsNamed("updateDisplay").size(), 1u);
 }
 

@@ -206,7 +206,7 @@ TEST_F(RandomPatch, AGeneratorOfZerosGivesBadAccountAndZeroValues)
     EXPECT_EQ(script.draws, 62 + 3);
     for (int32_t i = 0; i < kNumParameters; ++i)
         EXPECT_EQ(plugin->getParameter(i), 0.0f) << i;
-    EXPECT_STREQ(plugin->currentProgramName(), "Bad Account");
+    EXPECT_STREQ(plugin->currentProgramName().data(), "Bad Account");
     EXPECT_EQ(plugin->getProgram(), 5);
     // The values are set plainly: the host hears only the one display update.
     EXPECT_EQ(host.calls, (std::vector<HostCall>{{"updateDisplay", 0, 0.0f}}));
@@ -235,7 +235,7 @@ TEST_F(RandomPatch, OnlyTheCurrentProgramIsRenamedAndLongNamesAreKeptWhole)
     for (int32_t n : {22, 277, 0})  // "Magnificent Representative", 26 characters
         script.numbers.push_back(n);
     editor().randomPatch();
-    EXPECT_STREQ(plugin->currentProgramName(), "Magnificent Representative");
+    EXPECT_STREQ(plugin->currentProgramName().data(), "Magnificent Representative");
     // A host's buffer gets it cut to 23 characters.
     char hostBuffer[64];
     std::memset(hostBuffer, 'x', sizeof hostBuffer);
@@ -248,7 +248,7 @@ TEST_F(RandomPatch, OnlyTheCurrentProgramIsRenamedAndLongNamesAreKeptWhole)
     // Switching away and back brings the random values and the name back.
     plugin->setProgram(4);
     plugin->setProgram(3);
-    EXPECT_STREQ(plugin->currentProgramName(), "Magnificent Representative");
+    EXPECT_STREQ(plugin->currentProgramName().data(), "Magnificent Representative");
     EXPECT_EQ(plugin->getParameter(12), 0.0f);
 }
 
@@ -263,7 +263,7 @@ TEST(RandomPatchSequence, ASecondPressGoesOnWithTheSequence)
             EXPECT_EQ(plugin.getParameter(i), static_cast<float>(mirror.next()) * 3.0518509e-05f) << press << "/" << i;
         PatchNameBuffer name;
         PatchNameGenerator(name, [&mirror] { return mirror.next(); });
-        EXPECT_STREQ(plugin.currentProgramName(), name.data());
+        EXPECT_STREQ(plugin.currentProgramName().data(), name.data());
     }
 }
 

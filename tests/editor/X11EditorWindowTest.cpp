@@ -268,13 +268,13 @@ TEST_F(X11EditorWindow, AClickGivesTheEditorTheKeyboardAndUnusedKeysGoToTheHostW
     }
     // Nothing so far was a random patch (Shift+R is not "r"): the program keeps its factory name.
     const std::string factoryName = FactoryBank[1].name;
-    EXPECT_EQ(std::string(plugin->currentProgramName()), factoryName);
+    EXPECT_EQ(std::string(plugin->currentProgramName().data()), factoryName);
 
     // "r" rolls a random patch: new values, a new name, and the key stays with the editor.
     const float cutoffBefore = plugin->getParameter(12);
     typeKey(XK_r);
     EXPECT_TRUE(keysAtParent().empty());
-    EXPECT_NE(std::string(plugin->currentProgramName()), factoryName);
+    EXPECT_NE(std::string(plugin->currentProgramName().data()), factoryName);
     EXPECT_NE(plugin->getParameter(12), cutoffBefore);
 
     // A host that passes keys on still gets exactly one step per key.

@@ -79,6 +79,27 @@ TEST_F(SoundEngineLifecycle, BlockSizeKeepsOrReplacesTheScratch)
     EXPECT_EQ(view().scratchChannel(1), nullptr);
 }
 
+TEST_F(SoundEngineLifecycle, AnnouncedBlockSizesAboveTheLargestGetTheLargestScratch)
+{
+    struct Case {
+        int32_t announced;
+        int32_t scratchFrames;
+    };
+    const Case cases[] = {
+        {8192, 8192},
+        {32768, 32768},
+        {32769, 32768},
+        {1 << 20, 32768},
+        {std::numeric_limits<int32_t>::max(), 32768},  // would be 16 GiB
+    };
+    for (const Case& c : cases) {
+        build();
+        engine->setBlockSize(c.announced);
+        EXPECT_EQ(view().scratchLength(), c.scratchFrames) << c.announced;
+        EXPECT_EQ(view().scratchChannel(1), view().scratchChannel(0) + c.scratchFrames) << c.announced;
+    }
+}
+
 TEST_F(SoundEngineLifecycle, ResumeSilencesTheVoiceAndKeepsControllersAndTheClock)
 {
     send({noteOnEvent(0, 60)});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     MouseResponse onMouseDown(Point, int32_t buttons) override
     {
         events.push_back("down " + std::to_string(buttons));
+        if (duringMouseDown)
+            duringMouseDown();
         return tracksMouse ? MouseResponse::kTracking : MouseResponse::kHandled;
     }
     void onMouseMoved(Point where, int32_t) override { events.push_back("move " + std::to_string(where.h)); }
@@ -44,6 +47,7 @@ public:
     bool tracksMouse;
     int drawCount = 0;
     std::vector<std::string> events;
+    std::function<void()> duringMouseDown;  // what the handler calls out to (a host, in the editor)
 };
 
 class FrameFixture : public ::testing::Test {
@@ -125,6 +129,42 @@ TEST_F(FrameFixture, AModalViewTakesTheMouseOnlyInsideItself)
     frame.mouseDown(Point{9, 5}, kLButton);  // under the upper control, inside the modal view
     EXPECT_TRUE(upper->events.empty());
     EXPECT_EQ(lower->events.size(), 1u);
+}
+
+TEST_F(FrameFixture, InputThatArrivesWhileAHandlerRunsIsDropped)
+{
+    bool handlingInside = false;
+    lower->duringMouseDown = [&] {
+        handlingInside = frame.isHandlingInput();
+        frame.mouseDown(Point{12, 5}, kLButton);  // a host's message loop run from inside a callback
+        frame.mouseWheel(Point{12, 5}, 1.0f, 0);
+    };
+    frame.mouseDown(Point{3, 5}, kLButton);
+    EXPECT_TRUE(handlingInside);
+    EXPECT_FALSE(frame.isHandlingInput());
+    EXPECT_TRUE(upper->events.empty());
+    frame.mouseUp(Point{3, 5}, 0);
+    EXPECT_EQ(lower->events, (std::vector<std::string>{"down 1", "up"}));
+}
+
+TEST_F(FrameFixture, ARetiredFrameDropsInputAndDrawsNothing)
+{
+    lower->duringMouseDown = [&] { frame.retire(); };
+    frame.mouseDown(Point{3, 5}, kLButton);
+    EXPECT_TRUE(frame.isRetired());
+    EXPECT_TRUE(frame.isTracking()) << "the gesture ends when the frame is destroyed";
+    frame.mouseMoved(Point{5, 5}, kLButton);
+    frame.mouseUp(Point{5, 5}, 0);
+    frame.mouseDown(Point{9, 5}, kLButton);
+    EXPECT_EQ(lower->events, (std::vector<std::string>{"down 1"}));
+    EXPECT_TRUE(upper->events.empty());
+    const int draws = lower->drawCount + upper->drawCount;
+    lower->setValue(0.0f);
+    frame.invalidate(frame.getViewSize());
+    frame.update();
+    frame.idle();
+    EXPECT_EQ(lower->drawCount + upper->drawCount, draws);
+    EXPECT_TRUE(window->presented.empty());
 }
 
 }  // namespace

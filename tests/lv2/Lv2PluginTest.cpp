@@ -372,7 +372,7 @@ TEST_F(Lv2Plugin, ProgramMessagesSelectAndRenameAndEveryChangeIsReported)
     plugin.run();
     ASSERT_EQ(plugin.reports().size(), 1u);
     EXPECT_EQ(plugin.reports()[0].name, "Their Very Long Randomly Rolled");
-    EXPECT_STREQ(plugin.synth().currentProgramName(), "Their Very Long Randomly Rolled");
+    EXPECT_STREQ(plugin.synth().currentProgramName().data(), "Their Very Long Randomly Rolled");
 
     plugin.askForReport();
     plugin.run();
@@ -414,7 +414,7 @@ TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
     Lv2Instance restored(urids);
     ASSERT_EQ(restored.restore(state), LV2_STATE_SUCCESS);
     EXPECT_EQ(restored.synth().getProgram(), 15);
-    EXPECT_STREQ(restored.synth().currentProgramName(), "Saved Sound");
+    EXPECT_STREQ(restored.synth().currentProgramName().data(), "Saved Sound");
     EXPECT_EQ(restored.synth().getParameter(RESONANCE12), 0.125f);
     EXPECT_EQ(restored.synth().getParameter(CUTOFF12), FactoryBank[15].values[CUTOFF12]);
 
@@ -434,7 +434,7 @@ TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
     Lv2Instance untouched(urids);
     EXPECT_EQ(untouched.restore(empty), LV2_STATE_SUCCESS);
     EXPECT_EQ(untouched.synth().getProgram(), 0);
-    EXPECT_STREQ(untouched.synth().currentProgramName(), "I need more [TY]");
+    EXPECT_STREQ(untouched.synth().currentProgramName().data(), "I need more [TY]");
 }
 
 // The host may save the state while the audio thread renames the program: a save sees one whole

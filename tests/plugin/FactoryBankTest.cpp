@@ -133,7 +133,7 @@ TEST_F(ProgramTest, NamesAreKeptWholeButHandedOutAsAtMost23Characters)
 {
     const char* longName = "Magnificent Representative";  // 26 characters
     core.setProgramName(longName);
-    EXPECT_STREQ(core.currentProgramName(), longName);
+    EXPECT_STREQ(core.currentProgramName().data(), longName);
     EXPECT_EQ(programName(), std::string(longName, 23));
 
     char indexed[64];
@@ -145,7 +145,7 @@ TEST_F(ProgramTest, NamesAreKeptWholeButHandedOutAsAtMost23Characters)
     // A name longer than the 32-byte field is cut to 31 characters and never overruns it.
     const std::string tooLong(100, 'A');
     core.setProgramName(tooLong.c_str());
-    EXPECT_EQ(std::string(core.currentProgramName()), std::string(31, 'A'));
+    EXPECT_EQ(std::string(core.currentProgramName().data()), std::string(31, 'A'));
     EXPECT_STREQ(core.programBank->at(1).name, "Almost JunoX [TY]");
 }
 

@@ -141,6 +141,33 @@ TEST_F(VstAdapterTest, TextsReachTheHostBounded)
     EXPECT_EQ(text(vst::effGetProgramName), "A name that is much lon");
 }
 
+TEST_F(VstAdapterTest, HostNamesAreReadOnlyWithinTheirSize)
+{
+    // A host's program name fills at most 24 bytes; what lies behind them is not the host's text.
+    struct HostMemory {
+        char name[24];
+        char beyond[8];
+    };
+    struct Case {
+        const char* given;
+        bool terminated;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Acid Line", true, "Acid Line"},
+        {"Twenty-three characters", true, "Twenty-three characters"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWX", false, "ABCDEFGHIJKLMNOPQRSTUVW"},
+    };
+    for (const Case& c : cases) {
+        HostMemory memory;
+        memset(&memory, 0, sizeof memory);
+        memcpy(memory.name, c.given, strlen(c.given) + (c.terminated ? 1 : 0));
+        memcpy(memory.beyond, "ZZZZZZZ", 8);
+        dispatch(vst::effSetProgramName, 0, 0, memory.name);
+        EXPECT_STREQ(core->currentProgramName().data(), c.kept) << c.given;
+    }
+}
+
 TEST_F(VstAdapterTest, ProgramsAndParameters)
 {
     dispatch(vst::effSetProgram, 0, 15);

@@ -4,6 +4,7 @@
 #include "plugin/HostCallbacks.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ public:
     std::vector<HostCall> callsNamed(const std::string& name) const;
 
     std::vector<HostCall> calls;
+    /// Runs after each call is recorded: what the host does in answer (it may call the plug-in).
+    std::function<void(const HostCall&)> onCall;
     bool givesTimeInfo = true;
     TimeInfo time;  // tempo 120 unless a test sets it
     int32_t lastTimeMask = 0;
     bool recordTimeRequests = false;  // getTimeInfo is called every block; off by default
+
+private:
+    void record(HostCall call);
 };
 
 }  // namespace gorak::testing
