@@ -3,6 +3,13 @@
 // sample, the sine shaper and clipper, the pan gains, the glide advance, the oscillator pair
 // step and the amplitude envelope, in that order. Section 12 renders the whole slice before
 // section 34, and both advance the glide: section 34 walks it one slice further along.
+//
+// renderSection is that order sample by sample, the reference. renderSectionInPasses computes
+// the same numbers with vector kernels, in passes over pieces of the slice: first what depends
+// on the previous sample (glide, oscillator phases, envelope), then the shapes of every sample of
+// the piece at once, then the filter, the drive and the output. Each value is computed by the
+// same operations in the same order as in renderSection; only independent samples run side by
+// side.
 
 #include "engine/SoundEngine.h"
 
@@ -60,6 +67,17 @@ inline void snapToTargets(VoiceSection& section)
     section.gainRight = section.gainRightTarget;
 }
 
+/// frac(s) for a phase plus its increment: mostly in [0, 2), where the fraction is s or s - 1
+/// (exact, as trunc(s) is 0 or 1); anything else takes frac itself.
+inline float wrapPhase(float s)
+{
+    if (s >= 1.0f && s < 2.0f)
+        return s - 1.0f;
+    if (s >= 0.0f && s < 1.0f)
+        return s;
+    return frac(s);
+}
+
 inline float clipLimit(float drive, float accent)
 {
     const float limit = (kClipDriveScale / (drive + kClipDriveOffset) + kClipFloor) * (accent + 1.0f);
@@ -85,7 +103,10 @@ void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t
             snapToTargets(section);
             continue;
         }
-        renderSection(section, slice.glide[s], outputs, start, count);
+        if (kernels != nullptr)
+            renderSectionInPasses(section, slice.glide[s], outputs, start, count);
+        else
+            renderSection(section, slice.glide[s], outputs, start, count);
     }
     slice.rendered += count;
     if (slice.rendered >= slice.length)
@@ -196,6 +217,179 @@ void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float
         }
     }
 
+    section.drive = drive;
+    section.gainLeft = gainLeft;
+    section.gainRight = gainRight;
+    section.envLevel = envLevel;
+    section.envState = envState;
+    section.oscMix = oscMix;
+    section.y1 = y1;
+    section.y2 = y2;
+    glide = cursor;
+}
+
+namespace {
+
+// Samples per pass: the pieces' arrays stay in the first-level cache, and the per-piece set-up
+// is spread over enough samples.
+constexpr int32_t kPieceLength = 64;
+static_assert(kPieceLength % kVoiceKernelStep == 0);
+
+/// Count rounded up to whole kernel steps, the padding zeroed so that the kernels read numbers.
+inline int32_t padForKernels(float* const* arrays, int32_t arrayCount, int32_t count)
+{
+    const int32_t padded = (count + kVoiceKernelStep - 1) / kVoiceKernelStep * kVoiceKernelStep;
+    for (int32_t a = 0; a < arrayCount; ++a) {
+        for (int32_t j = count; j < padded; ++j)
+            arrays[a][j] = 0.0f;
+    }
+    return padded;
+}
+
+inline OscillatorShapeSettings shapeSettings(const OscillatorState& oscillator)
+{
+    return {oscillator.shapeIndex, oscillator.width, oscillator.lowWeight, oscillator.highWeight};
+}
+
+}  // namespace
+
+void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
+                                        int32_t start, int32_t count)
+{
+    const RenderRates rates(sampleRate);
+    float* const left = outputs[0];
+    float* const right = outputs[1];
+
+    const OscillatorState& oscillatorA = section.oscillators[0];
+    const OscillatorState& oscillatorB = section.oscillators[1];
+    const float incrementA = oscillatorIncrement(oscillatorA, bendFactor);
+    const float incrementB = oscillatorIncrement(oscillatorB, bendFactor);
+    const OscillatorShapeSettings shapesA = shapeSettings(oscillatorA);
+    const OscillatorShapeSettings shapesB = shapeSettings(oscillatorB);
+
+    float phaseA = oscillatorA.phase;
+    float phaseB = oscillatorB.phase;
+    float drive = section.drive;
+    float gainLeft = section.gainLeft;
+    float gainRight = section.gainRight;
+    float envLevel = section.envLevel;
+    int32_t envState = section.envState;
+    float oscMix = section.oscMix;
+    float y1 = section.y1;
+    float y2 = section.y2;
+    GlideCursor cursor = glide;
+    const float target = glideTarget;
+    const float driveTarget = section.driveTarget;
+    const float gainLeftTarget = section.gainLeftTarget;
+    const float gainRightTarget = section.gainRightTarget;
+    const float a0 = section.a0;
+    const float b1 = section.b1;
+    const float b2 = section.b2;
+    const bool highPass = section.filterType == 1;
+    const bool alternatingPan = section.panMode == 1;
+    const float accent = section.accent;
+    const float accentPeak = section.accentPeak;
+
+    // Per sample j of a piece: the envelope level the sample reads, the phases after each
+    // half-step, each oscillator's mean of its two blended values, the filtered signal.
+    alignas(32) float env[kPieceLength];
+    alignas(32) float firstA[kPieceLength];
+    alignas(32) float secondA[kPieceLength];
+    alignas(32) float firstB[kPieceLength];
+    alignas(32) float secondB[kPieceLength];
+    alignas(32) float stepA[kPieceLength];
+    alignas(32) float stepB[kPieceLength];
+    alignas(32) float signal[kPieceLength];
+
+    float limit = clipLimit(drive, accent);
+    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
+        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
+
+        // The serial pass: glide, the two half-steps of each phase, the envelope.
+        for (int32_t j = 0; j < n; ++j) {
+            env[j] = envLevel;
+            cursor.advance(target);
+            const float stepOfA = incrementA * cursor.freq;
+            phaseA = wrapPhase(phaseA + stepOfA);
+            firstA[j] = phaseA;
+            phaseA = wrapPhase(phaseA + stepOfA);
+            secondA[j] = phaseA;
+            const float stepOfB = incrementB * cursor.freq;
+            phaseB = wrapPhase(phaseB + stepOfB);
+            firstB[j] = phaseB;
+            phaseB = wrapPhase(phaseB + stepOfB);
+            secondB[j] = phaseB;
+            if (envState == kEnvelopeAttack) {
+                envLevel += (accentPeak - envLevel) * rates.attack;
+            } else if (envState == kEnvelopeRelease) {
+                envLevel = envLevel * rates.release;
+                if (envLevel < kEndOfReleaseLevel) {
+                    envLevel = 0.0f;
+                    envState = kEnvelopeIdle;
+                }
+            }
+        }
+
+        // The shapes, every sample of the piece at once.
+        float* const phases[4] = {firstA, secondA, firstB, secondB};
+        const int32_t padded = padForKernels(phases, 4, n);
+        kernels->oscillator(shapesA, firstA, secondA, stepA, padded);
+        kernels->oscillator(shapesB, firstB, secondB, stepB, padded);
+
+        if (drive == driveTarget && gainLeft == gainLeftTarget && gainRight == gainRightTarget) {
+            // Drive and gains at their targets: the smoothing would give the same numbers on
+            // every sample, and the drive stage runs as a vector pass between filter and output.
+            for (int32_t j = 0; j < n; ++j) {
+                const float x = env[j] * oscMix;
+                const float y = a0 * x + b2 * y2 + b1 * y1;
+                y2 = y1;
+                y1 = y;
+                signal[j] = highPass ? x - y : y;
+                oscMix = stepA[j] + stepB[j];
+            }
+            if (drive > 0.0f) {
+                float* const signals[1] = {signal};
+                kernels->drive(signal, padForKernels(signals, 1, n), drive, limit);
+            }
+            float* const outLeft = left + pieceStart;
+            float* const outRight = right + pieceStart;
+            for (int32_t j = 0; j < n; ++j) {
+                outLeft[j] += signal[j] * gainLeft;
+                outRight[j] += signal[j] * gainRight;
+            }
+            continue;
+        }
+
+        // Drive or gains moving: the rest of renderSection's sample, one sample at a time.
+        for (int32_t j = 0; j < n; ++j) {
+            if (drive != driveTarget) {
+                drive = approach(drive, driveTarget, rates.driveStep);
+                limit = clipLimit(drive, accent);
+            }
+            if (alternatingPan) {
+                gainLeft = approachAlternating(gainLeft, gainLeftTarget, rates.gainStep, env[j]);
+                gainRight = approachAlternating(gainRight, gainRightTarget, rates.gainStep, env[j]);
+            } else {
+                gainLeft = approach(gainLeft, gainLeftTarget, rates.gainStep);
+                gainRight = approach(gainRight, gainRightTarget, rates.gainStep);
+            }
+            const float x = env[j] * oscMix;
+            const float y = a0 * x + b2 * y2 + b1 * y1;
+            y2 = y1;
+            y1 = y;
+            float shaped = highPass ? x - y : y;
+            if (drive > 0.0f) {
+                shaped = shaped + drive * sine(kPi * shaped);
+                shaped = std::clamp(shaped, -limit, limit);
+            }
+            left[pieceStart + j] += shaped * gainLeft;
+            right[pieceStart + j] += shaped * gainRight;
+            oscMix = stepA[j] + stepB[j];
+        }
+    }
+
+    section.oscillators[0].phase = phaseA;
+    section.oscillators[1].phase = phaseB;
     section.drive = drive;
     section.gainLeft = gainLeft;
     section.gainRight = gainRight;

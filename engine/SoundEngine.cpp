@@ -19,10 +19,18 @@ SoundEngine::SoundEngine(ParameterView parameterValues, EngineListener& engineLi
         panSinTable[i] = static_cast<float>(std::sin(angle));
     }
 
+    setKernelLevel(detectedKernelLevel());
     eventQueue.reset();
     resetEngine();
     resetControllers();
     tickCountdown = 0.0f;
+}
+
+void SoundEngine::setKernelLevel(KernelLevel level)
+{
+    kernelLevel = level < detectedKernelLevel() ? level : detectedKernelLevel();
+    kernels = voiceKernels(kernelLevel);
+    effects.setKernelLevel(kernelLevel);
 }
 
 bool SoundEngine::setSampleRate(float rate)

@@ -35,6 +35,16 @@ void EffectsChain::setSampleRate(float sampleRate)
     gorak::setSampleRate(equaliser.get(), sampleRate);
 }
 
+void EffectsChain::setKernelLevel(KernelLevel level)
+{
+    if (delay != nullptr)
+        delay->kernels = level;
+    if (reverb != nullptr)
+        reverb->kernels = level;
+    if (equaliser != nullptr)
+        equaliser->kernels = level;
+}
+
 void EffectsChain::clear()
 {
     gorak::clear(delay.get());

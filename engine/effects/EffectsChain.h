@@ -6,6 +6,7 @@
 // Threads: process and the settings run on the audio thread; the sample rate and clear come
 // from the lifecycle calls, which the host makes while no block is rendered.
 
+#include "engine/KernelLevel.h"
 #include "engine/effects/EffectPtr.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ShelvingEq.h"
@@ -29,6 +30,8 @@ public:
 
     /// The delay, then the reverb, then the equaliser (which designs its shelves anew).
     void setSampleRate(float sampleRate);
+    /// The inner loops the three effects run (all levels give the same numbers).
+    void setKernelLevel(KernelLevel level);
     /// Silences the delay's and the reverb's memories; the equaliser keeps its state.
     void clear();
 

@@ -104,6 +104,7 @@ Reverb* createReverb(float sampleRate)
     reverb->roomSize = kReverbDefaultRoomSize;
     reverb->damping = kReverbDefaultDamping;
     reverb->width = kReverbDefaultWidth;
+    reverb->kernels = detectedKernelLevel();
     if (setSampleRate(reverb, sampleRate) == 0) {
         destroy(reverb);
         return nullptr;

@@ -78,6 +78,7 @@ ShelvingEq* createShelvingEq(float sampleRate, float lowFrequency, float lowGain
     if (eq == nullptr)
         return nullptr;
     eq->sampleRate = sampleRate;
+    eq->kernels = detectedKernelLevel();
     eq->lowFrequency = lowFrequency;
     eq->lowGainDb = lowGainDb;
     eq->highFrequency = highFrequency;

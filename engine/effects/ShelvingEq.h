@@ -2,6 +2,8 @@
 // The fixed output equaliser: per channel a low shelf and a high shelf in cascade.
 // A plain record with free-standing operations; each does nothing for a null record.
 
+#include "engine/KernelLevel.h"
+
 #include <cstdint>
 
 namespace gorak {
@@ -23,6 +25,7 @@ struct ShelvingEq {
     float x2[kShelvingEqStages];
     float y1[kShelvingEqStages];
     float y2[kShelvingEqStages];
+    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };
 
 /// Null when memory is short.

@@ -62,6 +62,7 @@ StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
     delay->wet = kDelayDefaultWet;
     delay->dry = kDelayDefaultDry;
     delay->maxMilliseconds = maxMilliseconds;
+    delay->kernels = detectedKernelLevel();
     if (setSampleRate(delay, sampleRate) == 0) {
         destroy(delay);
         return nullptr;
