@@ -5,6 +5,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gorak {
 
 namespace {
@@ -58,6 +62,77 @@ void runChannel(ShelvingEq& eq, int32_t lowStage, const float* input, float* out
     low.store(eq, lowStage);
     high.store(eq, lowStage + 1);
 }
+
+#if defined(__SSE2__)
+
+/// Both channels at once, lanes 0 and 1 the left and the right channel: one vector of both low
+/// shelves (stages 0 and 2), one of both high shelves (stages 1 and 3) fed by it. The channels do
+/// not interact, and each lane computes its stage's direct form I in the scalar order.
+struct BiquadPair {
+    BiquadPair(const ShelvingEq& eq, int32_t leftStage)
+        : b0(pair(eq.b0, leftStage)), b1(pair(eq.b1, leftStage)), b2(pair(eq.b2, leftStage)),
+          a1(pair(eq.a1, leftStage)), a2(pair(eq.a2, leftStage)), x1(pair(eq.x1, leftStage)),
+          x2(pair(eq.x2, leftStage)), y1(pair(eq.y1, leftStage)), y2(pair(eq.y2, leftStage))
+    {
+    }
+
+    static __m128 pair(const float* values, int32_t leftStage)
+    {
+        return _mm_setr_ps(values[leftStage], values[leftStage + 2], 0.0f, 0.0f);
+    }
+
+    static void unpair(float* values, int32_t leftStage, __m128 lanes)
+    {
+        alignas(16) float stored[4];
+        _mm_store_ps(stored, lanes);
+        values[leftStage] = stored[0];
+        values[leftStage + 2] = stored[1];
+    }
+
+    void store(ShelvingEq& eq, int32_t leftStage) const
+    {
+        unpair(eq.x1, leftStage, x1);
+        unpair(eq.x2, leftStage, x2);
+        unpair(eq.y1, leftStage, y1);
+        unpair(eq.y2, leftStage, y2);
+    }
+
+    __m128 run(__m128 x)
+    {
+        const __m128 y = _mm_sub_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                       _mm_mul_ps(a1, y1)),
+            _mm_mul_ps(a2, y2));
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    __m128 b0, b1, b2, a1, a2;
+    __m128 x1, x2, y1, y2;
+};
+
+void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs[2], int32_t count)
+{
+    BiquadPair low(eq, 0);
+    BiquadPair high(eq, 1);
+    const float* const inLeft = inputs[0];
+    const float* const inRight = inputs[1];
+    float* const outLeft = outputs[0];
+    float* const outRight = outputs[1];
+    for (int32_t i = 0; i < count; ++i) {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inLeft + i), _mm_load_ss(inRight + i));
+        const __m128 y = high.run(low.run(x));
+        _mm_store_ss(outLeft + i, y);
+        _mm_store_ss(outRight + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    low.store(eq, 0);
+    high.store(eq, 1);
+}
+
+#endif
 
 void designAllStages(ShelvingEq& eq)
 {
@@ -152,6 +227,13 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
 {
     if (equaliser == nullptr || inputs == nullptr || outputs == nullptr)
         return;
+#if defined(__SSE2__)
+    if (equaliser->kernels != KernelLevel::kScalar && inputs[0] != nullptr && inputs[1] != nullptr
+        && outputs[0] != nullptr && outputs[1] != nullptr) {
+        runChannelPair(*equaliser, inputs, outputs, count);
+        return;
+    }
+#endif
     // Left through stages 0 and 1, then right through stages 2 and 3.
     for (int32_t c = 0; c < 2; ++c) {
         if (inputs[c] != nullptr && outputs[c] != nullptr)
