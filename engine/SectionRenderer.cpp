@@ -17,7 +17,9 @@
 #include "engine/Sine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace gorak {
 
@@ -68,13 +70,19 @@ inline void snapToTargets(VoiceSection& section)
 }
 
 /// frac(s) for a phase plus its increment: mostly in [0, 2), where the fraction is s or s - 1
-/// (exact, as trunc(s) is 0 or 1); anything else takes frac itself.
+/// (exact, as trunc(s) is 0 or 1); anything else takes frac itself. The ranges are told apart by
+/// the bits: a float in [0, 1) has a pattern below that of 1, one in [1, 2) below that of 2
+/// (negative numbers, -0 included, and NaN lie above both), so the usual case costs one
+/// well-predicted comparison.
 inline float wrapPhase(float s)
 {
-    if (s >= 1.0f && s < 2.0f)
-        return s - 1.0f;
-    if (s >= 0.0f && s < 1.0f)
+    constexpr uint32_t kOneBits = 0x3F800000u;
+    constexpr uint32_t kTwoBits = 0x40000000u;
+    const uint32_t bits = std::bit_cast<uint32_t>(s);
+    if (bits < kOneBits)
         return s;
+    if (bits < kTwoBits)
+        return s - 1.0f;
     return frac(s);
 }
 
@@ -99,11 +107,9 @@ void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t
         beginSlice(count);
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
-        if (!slice.sounding[s]) {
+        if (!slice.sounding[s])
             snapToTargets(section);
-            continue;
-        }
-        if (kernels != nullptr)
+        else if (kernels != nullptr)
             renderSectionInPasses(section, slice.glide[s], outputs, start, count);
         else
             renderSection(section, slice.glide[s], outputs, start, count);
@@ -251,47 +257,9 @@ inline OscillatorShapeSettings shapeSettings(const OscillatorState& oscillator)
     return {oscillator.shapeIndex, oscillator.width, oscillator.lowWeight, oscillator.highWeight};
 }
 
-}  // namespace
-
-void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
-                                        int32_t start, int32_t count)
-{
-    const RenderRates rates(sampleRate);
-    float* const left = outputs[0];
-    float* const right = outputs[1];
-
-    const OscillatorState& oscillatorA = section.oscillators[0];
-    const OscillatorState& oscillatorB = section.oscillators[1];
-    const float incrementA = oscillatorIncrement(oscillatorA, bendFactor);
-    const float incrementB = oscillatorIncrement(oscillatorB, bendFactor);
-    const OscillatorShapeSettings shapesA = shapeSettings(oscillatorA);
-    const OscillatorShapeSettings shapesB = shapeSettings(oscillatorB);
-
-    float phaseA = oscillatorA.phase;
-    float phaseB = oscillatorB.phase;
-    float drive = section.drive;
-    float gainLeft = section.gainLeft;
-    float gainRight = section.gainRight;
-    float envLevel = section.envLevel;
-    int32_t envState = section.envState;
-    float oscMix = section.oscMix;
-    float y1 = section.y1;
-    float y2 = section.y2;
-    GlideCursor cursor = glide;
-    const float target = glideTarget;
-    const float driveTarget = section.driveTarget;
-    const float gainLeftTarget = section.gainLeftTarget;
-    const float gainRightTarget = section.gainRightTarget;
-    const float a0 = section.a0;
-    const float b1 = section.b1;
-    const float b2 = section.b2;
-    const bool highPass = section.filterType == 1;
-    const bool alternatingPan = section.panMode == 1;
-    const float accent = section.accent;
-    const float accentPeak = section.accentPeak;
-
-    // Per sample j of a piece: the envelope level the sample reads, the phases after each
-    // half-step, each oscillator's mean of its two blended values, the filtered signal.
+/// Per sample j of a piece: the envelope level the sample reads, the phases after each
+/// half-step, each oscillator's mean of its two blended values, the filtered signal.
+struct PieceArrays {
     alignas(32) float env[kPieceLength];
     alignas(32) float firstA[kPieceLength];
     alignas(32) float secondA[kPieceLength];
@@ -300,105 +268,237 @@ void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glid
     alignas(32) float stepA[kPieceLength];
     alignas(32) float stepB[kPieceLength];
     alignas(32) float signal[kPieceLength];
+};
 
-    float limit = clipLimit(drive, accent);
-    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
-        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
-
-        // The serial pass: glide, the two half-steps of each phase, the envelope.
-        for (int32_t j = 0; j < n; ++j) {
-            env[j] = envLevel;
-            cursor.advance(target);
-            const float stepOfA = incrementA * cursor.freq;
-            phaseA = wrapPhase(phaseA + stepOfA);
-            firstA[j] = phaseA;
-            phaseA = wrapPhase(phaseA + stepOfA);
-            secondA[j] = phaseA;
-            const float stepOfB = incrementB * cursor.freq;
-            phaseB = wrapPhase(phaseB + stepOfB);
-            firstB[j] = phaseB;
-            phaseB = wrapPhase(phaseB + stepOfB);
-            secondB[j] = phaseB;
-            if (envState == kEnvelopeAttack) {
-                envLevel += (accentPeak - envLevel) * rates.attack;
-            } else if (envState == kEnvelopeRelease) {
-                envLevel = envLevel * rates.release;
-                if (envLevel < kEndOfReleaseLevel) {
-                    envLevel = 0.0f;
-                    envState = kEnvelopeIdle;
-                }
+/// What the serial pass carries from sample to sample: glide, phases, envelope. The loops copy
+/// it into a local, so that it stays in registers while the arrays are written.
+struct SerialState {
+    /// Sample j: the level it reads, the glide, both phases' two half-steps, the envelope.
+    void step(int32_t j, PieceArrays& arrays, const RenderRates& rates)
+    {
+        arrays.env[j] = envLevel;
+        cursor.advance(glideTarget);
+        const float stepOfA = incrementA * cursor.freq;
+        phaseA = wrapPhase(phaseA + stepOfA);
+        arrays.firstA[j] = phaseA;
+        phaseA = wrapPhase(phaseA + stepOfA);
+        arrays.secondA[j] = phaseA;
+        const float stepOfB = incrementB * cursor.freq;
+        phaseB = wrapPhase(phaseB + stepOfB);
+        arrays.firstB[j] = phaseB;
+        phaseB = wrapPhase(phaseB + stepOfB);
+        arrays.secondB[j] = phaseB;
+        if (envState == kEnvelopeAttack) {
+            envLevel += (accentPeak - envLevel) * rates.attack;
+        } else if (envState == kEnvelopeRelease) {
+            envLevel = envLevel * rates.release;
+            if (envLevel < kEndOfReleaseLevel) {
+                envLevel = 0.0f;
+                envState = kEnvelopeIdle;
             }
         }
+    }
 
-        // The shapes, every sample of the piece at once.
-        float* const phases[4] = {firstA, secondA, firstB, secondB};
+    GlideCursor cursor;
+    float glideTarget;
+    float incrementA;
+    float incrementB;
+    float phaseA;
+    float phaseB;
+    float envLevel;
+    int32_t envState;
+    float accentPeak;
+};
+
+/// What the filter pass carries: the oscillator mix of the previous sample and the two-pole
+/// filter.
+struct FilterState {
+    /// The filter of sample j, then the oscillator mix of the next.
+    void step(int32_t j, PieceArrays& arrays)
+    {
+        const float x = arrays.env[j] * oscMix;
+        const float y = a0 * x + b2 * y2 + b1 * y1;
+        y2 = y1;
+        y1 = y;
+        arrays.signal[j] = highPass ? x - y : y;
+        oscMix = arrays.stepA[j] + arrays.stepB[j];
+    }
+
+    float oscMix;
+    float y1;
+    float y2;
+    float a0;
+    float b1;
+    float b2;
+    bool highPass;
+};
+
+/// One sounding section while the passes run. Each step is the corresponding part of
+/// renderSection's sample, with the same operations in the same order.
+struct SectionPasses {
+    SectionPasses(const VoiceSection& section, const GlideCursor& glide, float bendFactor, float target)
+        : serial{glide,
+                 target,
+                 oscillatorIncrement(section.oscillators[0], bendFactor),
+                 oscillatorIncrement(section.oscillators[1], bendFactor),
+                 section.oscillators[0].phase,
+                 section.oscillators[1].phase,
+                 section.envLevel,
+                 section.envState,
+                 section.accentPeak},
+          filter{section.oscMix, section.y1, section.y2, section.a0, section.b1, section.b2, section.filterType == 1},
+          shapesA(shapeSettings(section.oscillators[0])), shapesB(shapeSettings(section.oscillators[1])),
+          drive(section.drive), gainLeft(section.gainLeft), gainRight(section.gainRight),
+          driveTarget(section.driveTarget), gainLeftTarget(section.gainLeftTarget),
+          gainRightTarget(section.gainRightTarget), alternatingPan(section.panMode == 1), accent(section.accent),
+          limit(clipLimit(drive, accent))
+    {
+    }
+
+    void store(VoiceSection& section, GlideCursor& glide) const
+    {
+        section.oscillators[0].phase = serial.phaseA;
+        section.oscillators[1].phase = serial.phaseB;
+        section.envLevel = serial.envLevel;
+        section.envState = serial.envState;
+        glide = serial.cursor;
+        section.oscMix = filter.oscMix;
+        section.y1 = filter.y1;
+        section.y2 = filter.y2;
+        section.drive = drive;
+        section.gainLeft = gainLeft;
+        section.gainRight = gainRight;
+    }
+
+    /// Both oscillators' shapes for the piece's samples.
+    void runShapes(const VoiceKernels& kernels, int32_t n)
+    {
+        float* const phases[4] = {arrays.firstA, arrays.secondA, arrays.firstB, arrays.secondB};
         const int32_t padded = padForKernels(phases, 4, n);
-        kernels->oscillator(shapesA, firstA, secondA, stepA, padded);
-        kernels->oscillator(shapesB, firstB, secondB, stepB, padded);
+        kernels.oscillator(shapesA, arrays.firstA, arrays.secondA, arrays.stepA, padded);
+        kernels.oscillator(shapesB, arrays.firstB, arrays.secondB, arrays.stepB, padded);
+    }
 
-        if (drive == driveTarget && gainLeft == gainLeftTarget && gainRight == gainRightTarget) {
-            // Drive and gains at their targets: the smoothing would give the same numbers on
-            // every sample, and the drive stage runs as a vector pass between filter and output.
-            for (int32_t j = 0; j < n; ++j) {
-                const float x = env[j] * oscMix;
-                const float y = a0 * x + b2 * y2 + b1 * y1;
-                y2 = y1;
-                y1 = y;
-                signal[j] = highPass ? x - y : y;
-                oscMix = stepA[j] + stepB[j];
-            }
-            if (drive > 0.0f) {
-                float* const signals[1] = {signal};
-                kernels->drive(signal, padForKernels(signals, 1, n), drive, limit);
-            }
-            float* const outLeft = left + pieceStart;
-            float* const outRight = right + pieceStart;
-            for (int32_t j = 0; j < n; ++j) {
-                outLeft[j] += signal[j] * gainLeft;
-                outRight[j] += signal[j] * gainRight;
-            }
-            continue;
+    /// Drive and gains at their targets: the smoothing would give the same numbers on every
+    /// sample of the piece.
+    bool steady() const
+    {
+        return drive == driveTarget && gainLeft == gainLeftTarget && gainRight == gainRightTarget;
+    }
+
+    /// After the filter pass over the piece, at steady drive and gains: the drive stage, then
+    /// the piece into the outputs.
+    void finishSteady(const VoiceKernels& kernels, float* left, float* right, int32_t n)
+    {
+        if (drive > 0.0f) {
+            float* const signals[1] = {arrays.signal};
+            kernels.drive(arrays.signal, padForKernels(signals, 1, n), drive, limit);
         }
+        const float toLeft = gainLeft;
+        const float toRight = gainRight;
+        const float* const signal = arrays.signal;
+        for (int32_t j = 0; j < n; ++j) {
+            left[j] += signal[j] * toLeft;
+            right[j] += signal[j] * toRight;
+        }
+    }
 
-        // Drive or gains moving: the rest of renderSection's sample, one sample at a time.
+    /// Drive or gains moving: the rest of renderSection's sample, one sample at a time.
+    void renderMoving(const RenderRates& rates, float* left, float* right, int32_t n)
+    {
+        FilterState state = filter;
         for (int32_t j = 0; j < n; ++j) {
             if (drive != driveTarget) {
                 drive = approach(drive, driveTarget, rates.driveStep);
                 limit = clipLimit(drive, accent);
             }
+            const float envLevel = arrays.env[j];
             if (alternatingPan) {
-                gainLeft = approachAlternating(gainLeft, gainLeftTarget, rates.gainStep, env[j]);
-                gainRight = approachAlternating(gainRight, gainRightTarget, rates.gainStep, env[j]);
+                gainLeft = approachAlternating(gainLeft, gainLeftTarget, rates.gainStep, envLevel);
+                gainRight = approachAlternating(gainRight, gainRightTarget, rates.gainStep, envLevel);
             } else {
                 gainLeft = approach(gainLeft, gainLeftTarget, rates.gainStep);
                 gainRight = approach(gainRight, gainRightTarget, rates.gainStep);
             }
-            const float x = env[j] * oscMix;
-            const float y = a0 * x + b2 * y2 + b1 * y1;
-            y2 = y1;
-            y1 = y;
-            float shaped = highPass ? x - y : y;
+            state.step(j, arrays);
+            float shaped = arrays.signal[j];
             if (drive > 0.0f) {
                 shaped = shaped + drive * sine(kPi * shaped);
                 shaped = std::clamp(shaped, -limit, limit);
             }
-            left[pieceStart + j] += shaped * gainLeft;
-            right[pieceStart + j] += shaped * gainRight;
-            oscMix = stepA[j] + stepB[j];
+            left[j] += shaped * gainLeft;
+            right[j] += shaped * gainRight;
         }
+        filter = state;
     }
 
-    section.oscillators[0].phase = phaseA;
-    section.oscillators[1].phase = phaseB;
-    section.drive = drive;
-    section.gainLeft = gainLeft;
-    section.gainRight = gainRight;
-    section.envLevel = envLevel;
-    section.envState = envState;
-    section.oscMix = oscMix;
-    section.y1 = y1;
-    section.y2 = y2;
-    glide = cursor;
+    SerialState serial;
+    FilterState filter;
+    const OscillatorShapeSettings shapesA;
+    const OscillatorShapeSettings shapesB;
+    float drive;
+    float gainLeft;
+    float gainRight;
+    const float driveTarget;
+    const float gainLeftTarget;
+    const float gainRightTarget;
+    const bool alternatingPan;
+    const float accent;
+    float limit;
+    PieceArrays arrays;
+};
+
+/// The serial pass over n samples, or the filter pass, the carried state in locals.
+inline void serialPass(SectionPasses& a, int32_t n, const RenderRates& rates)
+{
+    SerialState state = a.serial;
+    for (int32_t j = 0; j < n; ++j)
+        state.step(j, a.arrays, rates);
+    a.serial = state;
+}
+
+inline void filterPass(SectionPasses& a, int32_t n)
+{
+    FilterState state = a.filter;
+    for (int32_t j = 0; j < n; ++j)
+        state.step(j, a.arrays);
+    a.filter = state;
+}
+
+/// One piece of a section's slice after its serial pass and its shapes: the filter pass, the
+/// drive and the outputs.
+inline void finishPiece(SectionPasses& section, const VoiceKernels& kernels, const RenderRates& rates, float* left,
+                        float* right, int32_t n)
+{
+    if (section.steady()) {
+        filterPass(section, n);
+        section.finishSteady(kernels, left, right, n);
+    } else {
+        section.renderMoving(rates, left, right, n);
+    }
+}
+
+/// The pieces of one section's slice.
+void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const RenderRates& rates,
+                  float* const outputs[2], int32_t start, int32_t count)
+{
+    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
+        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
+        serialPass(section, n, rates);
+        section.runShapes(kernels, n);
+        finishPiece(section, kernels, rates, outputs[0] + pieceStart, outputs[1] + pieceStart, n);
+    }
+}
+
+}  // namespace
+
+void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
+                                        int32_t start, int32_t count)
+{
+    const RenderRates rates(sampleRate);
+    SectionPasses passes(section, glide, bendFactor, glideTarget);
+    renderPieces(passes, *kernels, rates, outputs, start, count);
+    passes.store(section, glide);
 }
 
 }  // namespace gorak
