@@ -14,31 +14,22 @@
 #include "engine/SoundEngine.h"
 
 #include "engine/EngineTuning.h"
+#include "engine/RenderRates.h"
 #include "engine/Sine.h"
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace gorak {
 
 namespace {
-
-/// Per-call values derived from the sample rate.
-struct RenderRates {
-    explicit RenderRates(float sampleRate)
-        : driveStep(kDriveRange / (kSmoothingSeconds * sampleRate)),
-          gainStep(1.0f / (kSmoothingSeconds * sampleRate)),
-          attack(kAttackPerSecond / sampleRate),
-          release(1.0f - kReleasePerSecond / sampleRate)
-    {
-    }
-    float driveStep;  // 300 per second
-    float gainStep;   // 100 per second
-    float attack;     // share of the distance to the accent peak covered per sample
-    float release;    // per-sample factor of the level in release
-};
 
 /// Moves value toward target by at most step, not past it.
 inline float approach(float value, float target, float step)
@@ -258,15 +249,14 @@ inline OscillatorShapeSettings shapeSettings(const OscillatorState& oscillator)
 }
 
 /// Per sample j of a piece: the envelope level the sample reads, the phases after each
-/// half-step, each oscillator's mean of its two blended values, the filtered signal.
+/// half-step, the oscillator mix, the filtered signal.
 struct PieceArrays {
     alignas(32) float env[kPieceLength];
     alignas(32) float firstA[kPieceLength];
     alignas(32) float secondA[kPieceLength];
     alignas(32) float firstB[kPieceLength];
     alignas(32) float secondB[kPieceLength];
-    alignas(32) float stepA[kPieceLength];
-    alignas(32) float stepB[kPieceLength];
+    alignas(32) float mix[kPieceLength];
     alignas(32) float signal[kPieceLength];
 };
 
@@ -321,7 +311,7 @@ struct FilterState {
         y2 = y1;
         y1 = y;
         arrays.signal[j] = highPass ? x - y : y;
-        oscMix = arrays.stepA[j] + arrays.stepB[j];
+        oscMix = arrays.mix[j];
     }
 
     float oscMix;
@@ -332,6 +322,28 @@ struct FilterState {
     float b2;
     bool highPass;
 };
+
+/// left[j] += signal[j] x gainLeft, right[j] += signal[j] x gainRight. The host's two buffers and
+/// the piece's array are distinct, which the restrict qualifiers tell the compiler: it
+/// vectorises the loop without checking for overlaps, a cost small pieces would feel.
+inline void addToOutputs(const float* __restrict signal, float gainLeft, float gainRight, float* __restrict left,
+                         float* __restrict right, int32_t n)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        left[j] += signal[j] * gainLeft;
+        right[j] += signal[j] * gainRight;
+    }
+}
+
+/// The floating-point control word (rounding mode, flush-to-zero, denormals-are-zero) in force.
+inline uint32_t currentControlWord()
+{
+#if defined(__SSE2__)
+    return _mm_getcsr();
+#else
+    return static_cast<uint32_t>(std::fegetround());
+#endif
+}
 
 /// One sounding section while the passes run. Each step is the corresponding part of
 /// renderSection's sample, with the same operations in the same order.
@@ -375,8 +387,8 @@ struct SectionPasses {
     {
         float* const phases[4] = {arrays.firstA, arrays.secondA, arrays.firstB, arrays.secondB};
         const int32_t padded = padForKernels(phases, 4, n);
-        kernels.oscillator(shapesA, arrays.firstA, arrays.secondA, arrays.stepA, padded);
-        kernels.oscillator(shapesB, arrays.firstB, arrays.secondB, arrays.stepB, padded);
+        const OscillatorPhases stepped{arrays.firstA, arrays.secondA, arrays.firstB, arrays.secondB};
+        kernels.oscillator(shapesA, shapesB, stepped, arrays.mix, padded);
     }
 
     /// Drive and gains at their targets: the smoothing would give the same numbers on every
@@ -388,19 +400,13 @@ struct SectionPasses {
 
     /// After the filter pass over the piece, at steady drive and gains: the drive stage, then
     /// the piece into the outputs.
-    void finishSteady(const VoiceKernels& kernels, float* left, float* right, int32_t n)
+    void finishSteady(const VoiceKernels& kernels, double inversePi, float* left, float* right, int32_t n)
     {
         if (drive > 0.0f) {
             float* const signals[1] = {arrays.signal};
-            kernels.drive(arrays.signal, padForKernels(signals, 1, n), drive, limit);
+            kernels.drive(arrays.signal, padForKernels(signals, 1, n), drive, limit, inversePi);
         }
-        const float toLeft = gainLeft;
-        const float toRight = gainRight;
-        const float* const signal = arrays.signal;
-        for (int32_t j = 0; j < n; ++j) {
-            left[j] += signal[j] * toLeft;
-            right[j] += signal[j] * toRight;
-        }
+        addToOutputs(arrays.signal, gainLeft, gainRight, left, right, n);
     }
 
     /// Drive or gains moving: the rest of renderSection's sample, one sample at a time.
@@ -467,24 +473,24 @@ inline void filterPass(SectionPasses& a, int32_t n)
 
 /// One piece of a section's slice after its serial pass and its shapes: the filter pass, the
 /// drive and the outputs.
-inline void finishPiece(SectionPasses& section, const VoiceKernels& kernels, const RenderRates& rates, float* left,
+inline void finishPiece(SectionPasses& section, const VoiceKernels& kernels, const PassRates& rates, float* left,
                         float* right, int32_t n)
 {
     if (section.steady()) {
         filterPass(section, n);
-        section.finishSteady(kernels, left, right, n);
+        section.finishSteady(kernels, rates.inversePi, left, right, n);
     } else {
-        section.renderMoving(rates, left, right, n);
+        section.renderMoving(rates.steps, left, right, n);
     }
 }
 
 /// The pieces of one section's slice.
-void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const RenderRates& rates,
+void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const PassRates& rates,
                   float* const outputs[2], int32_t start, int32_t count)
 {
     for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
         const int32_t n = std::min(kPieceLength, start + count - pieceStart);
-        serialPass(section, n, rates);
+        serialPass(section, n, rates.steps);
         section.runShapes(kernels, n);
         finishPiece(section, kernels, rates, outputs[0] + pieceStart, outputs[1] + pieceStart, n);
     }
@@ -495,9 +501,13 @@ void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const Ren
 void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
                                         int32_t start, int32_t count)
 {
-    const RenderRates rates(sampleRate);
+    // The steps and 1 / pi are taken once per rate and rounding mode, rather than on every call:
+    // the same numbers, without their divisions in the fixed cost of a small block.
+    const uint32_t controlWord = currentControlWord();
+    if (passRates.sampleRate != sampleRate || passRates.controlWord != controlWord)
+        passRates = PassRates{RenderRates(sampleRate), runtimeInversePi(), sampleRate, controlWord};
     SectionPasses passes(section, glide, bendFactor, glideTarget);
-    renderPieces(passes, *kernels, rates, outputs, start, count);
+    renderPieces(passes, *kernels, passRates, outputs, start, count);
     passes.store(section, glide);
 }
 

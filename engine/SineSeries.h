@@ -21,7 +21,7 @@ namespace gorak {
 
 /// 1 / pi divided at run time, under the rounding mode in force (the block's truncation gives
 /// one unit in the last place less than the constant folded at compile time). The scalar sine
-/// divides it on every call; the vector kernels call this once per run.
+/// divides it on every call; the vector passes take it once per rate and rounding mode.
 double runtimeInversePi();
 
 }  // namespace gorak

@@ -24,6 +24,7 @@
 #include "engine/MidiEvent.h"
 #include "engine/NoteStack.h"
 #include "engine/ParameterView.h"
+#include "engine/RenderRates.h"
 #include "engine/VoiceKernels.h"
 #include "engine/VoiceSection.h"
 #include "engine/effects/EffectsChain.h"
@@ -115,6 +116,7 @@ private:
     EngineListener& listener;
     KernelLevel kernelLevel = KernelLevel::kScalar;
     const VoiceKernels* kernels = nullptr;  // null: the scalar loops
+    PassRates passRates{RenderRates(kConstructionSampleRateHz), 0.0, 0.0f, 0};
 
     float bendCurrent = 0.5f;
     float bendTarget = 0.5f;

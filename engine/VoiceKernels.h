@@ -24,14 +24,23 @@ struct OscillatorShapeSettings {
     float highWeight;
 };
 
-/// out[j] = (blend(first[j]) + blend(second[j])) * 0.5: the oscillator's two half-step values
-/// for each sample, from the phases after each half-step.
-using OscillatorKernel = void (*)(const OscillatorShapeSettings& settings, const float* first,
-                                  const float* second, float* out, int32_t count);
+/// Both oscillators' phases after each half-step of each sample.
+struct OscillatorPhases {
+    const float* firstA;
+    const float* secondA;
+    const float* firstB;
+    const float* secondB;
+};
+
+/// mix[j] = stepA(j) + stepB(j), each oscillator's step the mean of its two half-step values:
+/// (blend(first[j]) + blend(second[j])) * 0.5, as stepOscillator computes it.
+using OscillatorKernel = void (*)(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b,
+                                  const OscillatorPhases& phases, float* mix, int32_t count);
 
 /// signal[j] = clamp(signal[j] + drive x sine(pi x signal[j]), -limit, limit), for a drive above
-/// 0 that holds still over the run.
-using DriveKernel = void (*)(float* signal, int32_t count, float drive, float limit);
+/// 0 that holds still over the run; inversePi is runtimeInversePi() taken under the block's
+/// rounding.
+using DriveKernel = void (*)(float* signal, int32_t count, float drive, float limit, double inversePi);
 
 struct VoiceKernels {
     OscillatorKernel oscillator;

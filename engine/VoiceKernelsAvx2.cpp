@@ -57,33 +57,59 @@ inline __m256 narrowPulse(__m256 x, const ShapeConstants& k)
                             _mm256_cmp_ps(d, _mm256_set1_ps(k.pulseEdge), _CMP_LT_OQ));
 }
 
+/// One oscillator's blend of its two shapes, the shapes fixed for the loop.
 template <__m256 (*Low)(__m256, const ShapeConstants&), __m256 (*High)(__m256, const ShapeConstants&)>
-void blendPairs(const OscillatorShapeSettings& settings, const float* first, const float* second, float* out,
-                int32_t count)
-{
-    const ShapeConstants k(settings.width);
-    const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256 lowWeight = _mm256_set1_ps(settings.lowWeight);
-    const __m256 highWeight = _mm256_set1_ps(settings.highWeight);
-    const auto blend = [&](__m256 p) {
+struct Blend {
+    explicit Blend(const OscillatorShapeSettings& settings)
+        : k(settings.width), lowWeight(_mm256_set1_ps(settings.lowWeight)), highWeight(_mm256_set1_ps(settings.highWeight))
+    {
+    }
+
+    // (Low(p) - 0.5) x lowWeight + (High(p) - 0.5) x highWeight for each phase.
+    __m256 operator()(__m256 p) const
+    {
+        const __m256 half = _mm256_set1_ps(0.5f);
         return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(Low(p, k), half), lowWeight),
-                             _mm256_mul_ps(_mm256_sub_ps(High(p, k), half), highWeight));
-    };
+                          _mm256_mul_ps(_mm256_sub_ps(High(p, k), half), highWeight));
+    }
+
+    ShapeConstants k;
+    __m256 lowWeight;
+    __m256 highWeight;
+};
+
+using LowerBlend = Blend<splitRamp, gappedSaw>;  // shape index 0
+using UpperBlend = Blend<gappedSaw, narrowPulse>;  // shape index 1
+
+template <typename BlendA, typename BlendB>
+void mixOscillators(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b, const OscillatorPhases& phases,
+                    float* mix, int32_t count)
+{
+    const BlendA blendA(a);
+    const BlendB blendB(b);
+    const __m256 half = _mm256_set1_ps(0.5f);
     for (int32_t j = 0; j < count; j += 8) {
-        const __m256 a = blend(_mm256_loadu_ps(first + j));
-        const __m256 b = blend(_mm256_loadu_ps(second + j));
-        _mm256_storeu_ps(out + j, _mm256_mul_ps(_mm256_add_ps(a, b), half));
+        const __m256 stepA = _mm256_mul_ps(
+            _mm256_add_ps(blendA(_mm256_loadu_ps(phases.firstA + j)), blendA(_mm256_loadu_ps(phases.secondA + j))), half);
+        const __m256 stepB = _mm256_mul_ps(
+            _mm256_add_ps(blendB(_mm256_loadu_ps(phases.firstB + j)), blendB(_mm256_loadu_ps(phases.secondB + j))), half);
+        _mm256_storeu_ps(mix + j, _mm256_add_ps(stepA, stepB));
     }
 }
 
-// Lanes: consecutive samples of one oscillator (see VoiceKernelsSse2.cpp).
-void oscillatorAvx2(const OscillatorShapeSettings& settings, const float* first, const float* second, float* out,
-                    int32_t count)
+// Lanes: consecutive samples of the two oscillators. The phases are already stepped (serially),
+// and a sample's shape values depend on its phases alone.
+void oscillatorsAvx2(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b,
+                       const OscillatorPhases& phases, float* mix, int32_t count)
 {
-    if (settings.shapeIndex == 0)
-        blendPairs<splitRamp, gappedSaw>(settings, first, second, out, count);
+    if (a.shapeIndex == 0 && b.shapeIndex == 0)
+        mixOscillators<LowerBlend, LowerBlend>(a, b, phases, mix, count);
+    else if (a.shapeIndex == 0)
+        mixOscillators<LowerBlend, UpperBlend>(a, b, phases, mix, count);
+    else if (b.shapeIndex == 0)
+        mixOscillators<UpperBlend, LowerBlend>(a, b, phases, mix, count);
     else
-        blendPairs<gappedSaw, narrowPulse>(settings, first, second, out, count);
+        mixOscillators<UpperBlend, UpperBlend>(a, b, phases, mix, count);
 }
 
 inline __m256d sineQuad(__m256d y, __m256d inversePi)
@@ -106,10 +132,10 @@ inline __m256d sineQuad(__m256d y, __m256d inversePi)
 }
 
 // Lanes: consecutive samples of the drive stage at one drive (see VoiceKernelsSse2.cpp).
-void driveAvx2(float* signal, int32_t count, float drive, float limit)
+void driveAvx2(float* signal, int32_t count, float drive, float limit, double inversePiValue)
 {
     using namespace sine_series;
-    const __m256d inversePi = _mm256_set1_pd(runtimeInversePi());
+    const __m256d inversePi = _mm256_set1_pd(inversePiValue);
     const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
     const __m256 upper = _mm256_set1_ps(limit);
     const __m256 lower = _mm256_set1_ps(-limit);
@@ -129,7 +155,7 @@ void driveAvx2(float* signal, int32_t count, float drive, float limit)
 }  // namespace
 
 namespace detail {
-const VoiceKernels kAvx2VoiceKernels = {oscillatorAvx2, driveAvx2};
+const VoiceKernels kAvx2VoiceKernels = {oscillatorsAvx2, driveAvx2};
 }  // namespace detail
 
 }  // namespace gorak

@@ -63,39 +63,61 @@ inline __m128 narrowPulse(__m128 x, const ShapeConstants& k)
     return select(_mm_cmplt_ps(d, _mm_set1_ps(k.pulseEdge)), _mm_set1_ps(k.pulseLow), _mm_set1_ps(k.pulseHigh));
 }
 
+/// One oscillator's blend of its two shapes, the shapes fixed for the loop.
 template <__m128 (*Low)(__m128, const ShapeConstants&), __m128 (*High)(__m128, const ShapeConstants&)>
-void blendPairs(const OscillatorShapeSettings& settings, const float* first, const float* second, float* out,
-                int32_t count)
-{
-    const ShapeConstants k(settings.width);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 lowWeight = _mm_set1_ps(settings.lowWeight);
-    const __m128 highWeight = _mm_set1_ps(settings.highWeight);
+struct Blend {
+    explicit Blend(const OscillatorShapeSettings& settings)
+        : k(settings.width), lowWeight(_mm_set1_ps(settings.lowWeight)), highWeight(_mm_set1_ps(settings.highWeight))
+    {
+    }
+
     // (Low(p) - 0.5) x lowWeight + (High(p) - 0.5) x highWeight for each phase.
-    const auto blend = [&](__m128 p) {
+    __m128 operator()(__m128 p) const
+    {
+        const __m128 half = _mm_set1_ps(0.5f);
         return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Low(p, k), half), lowWeight),
                           _mm_mul_ps(_mm_sub_ps(High(p, k), half), highWeight));
-    };
+    }
+
+    ShapeConstants k;
+    __m128 lowWeight;
+    __m128 highWeight;
+};
+
+using LowerBlend = Blend<splitRamp, gappedSaw>;  // shape index 0
+using UpperBlend = Blend<gappedSaw, narrowPulse>;  // shape index 1
+
+template <typename BlendA, typename BlendB>
+void mixOscillators(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b, const OscillatorPhases& phases,
+                    float* mix, int32_t count)
+{
+    const BlendA blendA(a);
+    const BlendB blendB(b);
+    const __m128 half = _mm_set1_ps(0.5f);
     for (int32_t j = 0; j < count; j += 4) {
-        const __m128 a = blend(_mm_loadu_ps(first + j));
-        const __m128 b = blend(_mm_loadu_ps(second + j));
-        _mm_storeu_ps(out + j, _mm_mul_ps(_mm_add_ps(a, b), half));
+        const __m128 stepA = _mm_mul_ps(
+            _mm_add_ps(blendA(_mm_loadu_ps(phases.firstA + j)), blendA(_mm_loadu_ps(phases.secondA + j))), half);
+        const __m128 stepB = _mm_mul_ps(
+            _mm_add_ps(blendB(_mm_loadu_ps(phases.firstB + j)), blendB(_mm_loadu_ps(phases.secondB + j))), half);
+        _mm_storeu_ps(mix + j, _mm_add_ps(stepA, stepB));
     }
 }
 
-// Lanes: consecutive samples of one oscillator. The phases are already stepped (serially), and
-// a sample's shape values depend on its phases alone.
-void oscillatorSse2(const OscillatorShapeSettings& settings, const float* first, const float* second, float* out,
-                    int32_t count)
+// Lanes: consecutive samples of the two oscillators. The phases are already stepped (serially),
+// and a sample's shape values depend on its phases alone.
+void oscillatorsSse2(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b,
+                       const OscillatorPhases& phases, float* mix, int32_t count)
 {
-    if (settings.shapeIndex == 0)
-        blendPairs<splitRamp, gappedSaw>(settings, first, second, out, count);
+    if (a.shapeIndex == 0 && b.shapeIndex == 0)
+        mixOscillators<LowerBlend, LowerBlend>(a, b, phases, mix, count);
+    else if (a.shapeIndex == 0)
+        mixOscillators<LowerBlend, UpperBlend>(a, b, phases, mix, count);
+    else if (b.shapeIndex == 0)
+        mixOscillators<UpperBlend, LowerBlend>(a, b, phases, mix, count);
     else
-        blendPairs<gappedSaw, narrowPulse>(settings, first, second, out, count);
+        mixOscillators<UpperBlend, UpperBlend>(a, b, phases, mix, count);
 }
 
-/// The scalar sine (Sine.h) on two doubles: the same reduction, series and sign, lane by lane.
-/// Lanes whose argument is out of the reduction's range are replaced by the caller.
 inline __m128d sinePair(__m128d y, __m128d inversePi)
 {
     using namespace sine_series;
@@ -119,10 +141,10 @@ inline __m128d sinePair(__m128d y, __m128d inversePi)
 
 // Lanes: consecutive samples of the drive stage at one drive; each sample's shaped value
 // depends on its own filter output alone.
-void driveSse2(float* signal, int32_t count, float drive, float limit)
+void driveSse2(float* signal, int32_t count, float drive, float limit, double inversePiValue)
 {
     using namespace sine_series;
-    const __m128d inversePi = _mm_set1_pd(runtimeInversePi());
+    const __m128d inversePi = _mm_set1_pd(inversePiValue);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 upper = _mm_set1_ps(limit);
     const __m128 lower = _mm_set1_ps(-limit);
@@ -144,7 +166,7 @@ void driveSse2(float* signal, int32_t count, float drive, float limit)
 }  // namespace
 
 namespace detail {
-const VoiceKernels kSse2VoiceKernels = {oscillatorSse2, driveSse2};
+const VoiceKernels kSse2VoiceKernels = {oscillatorsSse2, driveSse2};
 }  // namespace detail
 
 }  // namespace gorak

@@ -240,16 +240,22 @@ int32_t samplesBeforeWrap(const Reverb& reverb)
     return samples;
 }
 
-/// The four slots a memory reads in a group, in sample order (it walks downward).
+/// The four slots a memory reads in a group, as they lie in memory: as it walks downward, lane 3
+/// holds the group's first sample and lane 0 its last. Everything per sample runs in this
+/// reversed lane order until the output.
 inline __m128 loadGroup(const float* buffer, int32_t index)
 {
-    const __m128 v = _mm_loadu_ps(buffer + index - (kGroup - 1));
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm_loadu_ps(buffer + index - (kGroup - 1));
 }
 
-inline void storeGroup(float* buffer, int32_t index, __m128 inSampleOrder)
+inline void storeGroup(float* buffer, int32_t index, __m128 reversed)
 {
-    _mm_storeu_ps(buffer + index - (kGroup - 1), _mm_shuffle_ps(inSampleOrder, inSampleOrder, _MM_SHUFFLE(0, 1, 2, 3)));
+    _mm_storeu_ps(buffer + index - (kGroup - 1), reversed);
+}
+
+inline __m128 reverseLanes(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
 template <typename Filter>
@@ -261,7 +267,8 @@ inline void stepGroup(Filter& filter)
 }
 
 /// Groups of four samples, while no memory wraps inside a group (a group reads and writes four
-/// distinct slots of each memory, each read before it is written, as sample by sample).
+/// distinct slots of each memory, each read before it is written, as sample by sample). Lanes
+/// that are samples run in reversed order (see loadGroup); the mixing puts them back.
 /// - Combs: the four samples a comb reads do not depend on the group's writes, so they load as
 ///   one vector (lanes: samples), and the channel sums add them comb after comb in the scalar
 ///   order. The damping filter is a recursion over samples: the slots of four combs are
@@ -294,10 +301,11 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
         const __m128 xs[kGroup] = {_mm_shuffle_ps(x, x, 0x00), _mm_shuffle_ps(x, x, 0x55), _mm_shuffle_ps(x, x, 0xAA),
                                    _mm_shuffle_ps(x, x, 0xFF)};
 
+        // The channel sums in reversed lane order, as the memories give their samples.
         __m128 accLeft = _mm_setzero_ps();
         __m128 accRight = _mm_setzero_ps();
         for (int32_t b = 0; b < kBlocks; ++b) {
-            // rows[c]: comb 4b + c over the four samples.
+            // rows[c]: comb 4b + c over the four samples, reversed.
             __m128 rows[4];
             for (int32_t c = 0; c < 4; ++c)
                 rows[c] = loadGroup(combs[4 * b + c].buffer, combs[4 * b + c].index);
@@ -306,12 +314,13 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
             accRight = _mm_add_ps(accRight, rows[1]);
             accLeft = _mm_add_ps(accLeft, rows[2]);
             accRight = _mm_add_ps(accRight, rows[3]);
-            // Now rows[s]: the four combs at sample s.
+            // Now rows[3 - s]: the four combs at sample s.
             _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
             __m128 store = stores[b];
             for (int32_t s = 0; s < kGroup; ++s) {
-                store = _mm_add_ps(_mm_mul_ps(rows[s], damp2), _mm_mul_ps(store, damp1));
-                rows[s] = _mm_add_ps(xs[s], _mm_mul_ps(store, feedback));
+                __m128& row = rows[kGroup - 1 - s];
+                store = _mm_add_ps(_mm_mul_ps(row, damp2), _mm_mul_ps(store, damp1));
+                row = _mm_add_ps(xs[s], _mm_mul_ps(store, feedback));
             }
             stores[b] = store;
             _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
@@ -333,6 +342,8 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
             }
         }
 
+        accLeft = reverseLanes(accLeft);
+        accRight = reverseLanes(accRight);
         const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
         const __m128 wet1 = _mm_set1_ps(g.wet1);
         const __m128 wet2 = _mm_set1_ps(g.wet2);

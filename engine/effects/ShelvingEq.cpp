@@ -69,32 +69,19 @@ void runChannel(ShelvingEq& eq, int32_t lowStage, const float* input, float* out
 /// shelves (stages 0 and 2), one of both high shelves (stages 1 and 3) fed by it. The channels do
 /// not interact, and each lane computes its stage's direct form I in the scalar order.
 struct BiquadPair {
-    BiquadPair(const ShelvingEq& eq, int32_t leftStage)
-        : b0(pair(eq.b0, leftStage)), b1(pair(eq.b1, leftStage)), b2(pair(eq.b2, leftStage)),
-          a1(pair(eq.a1, leftStage)), a2(pair(eq.a2, leftStage)), x1(pair(eq.x1, leftStage)),
-          x2(pair(eq.x2, leftStage)), y1(pair(eq.y1, leftStage)), y2(pair(eq.y2, leftStage))
+    /// Lanes 0 and 1 of the stages of one kind, from the four stages' values in stage order.
+    static __m128 pick(const float* values, bool high)
     {
+        const __m128 stages = _mm_loadu_ps(values);
+        return high ? _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(3, 1, 3, 1))
+                    : _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(2, 0, 2, 0));
     }
 
-    static __m128 pair(const float* values, int32_t leftStage)
+    BiquadPair(const ShelvingEq& eq, bool high)
+        : b0(pick(eq.b0, high)), b1(pick(eq.b1, high)), b2(pick(eq.b2, high)), a1(pick(eq.a1, high)),
+          a2(pick(eq.a2, high)), x1(pick(eq.x1, high)), x2(pick(eq.x2, high)), y1(pick(eq.y1, high)),
+          y2(pick(eq.y2, high))
     {
-        return _mm_setr_ps(values[leftStage], values[leftStage + 2], 0.0f, 0.0f);
-    }
-
-    static void unpair(float* values, int32_t leftStage, __m128 lanes)
-    {
-        alignas(16) float stored[4];
-        _mm_store_ps(stored, lanes);
-        values[leftStage] = stored[0];
-        values[leftStage + 2] = stored[1];
-    }
-
-    void store(ShelvingEq& eq, int32_t leftStage) const
-    {
-        unpair(eq.x1, leftStage, x1);
-        unpair(eq.x2, leftStage, x2);
-        unpair(eq.y1, leftStage, y1);
-        unpair(eq.y2, leftStage, y2);
     }
 
     __m128 run(__m128 x)
@@ -114,10 +101,16 @@ struct BiquadPair {
     __m128 x1, x2, y1, y2;
 };
 
+/// The four stages' values in stage order, from the low pair's and the high pair's lanes.
+inline void storeStages(float* values, __m128 low, __m128 high)
+{
+    _mm_storeu_ps(values, _mm_unpacklo_ps(low, high));
+}
+
 void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs[2], int32_t count)
 {
-    BiquadPair low(eq, 0);
-    BiquadPair high(eq, 1);
+    BiquadPair low(eq, false);
+    BiquadPair high(eq, true);
     const float* const inLeft = inputs[0];
     const float* const inRight = inputs[1];
     float* const outLeft = outputs[0];
@@ -128,8 +121,10 @@ void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs
         _mm_store_ss(outLeft + i, y);
         _mm_store_ss(outRight + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
     }
-    low.store(eq, 0);
-    high.store(eq, 1);
+    storeStages(eq.x1, low.x1, high.x1);
+    storeStages(eq.x2, low.x2, high.x2);
+    storeStages(eq.y1, low.y1, high.y1);
+    storeStages(eq.y2, low.y2, high.y2);
 }
 
 #endif

@@ -149,8 +149,9 @@ def main():
                     seconds)
     wine_keys = []
     if not args.no_wine:
+        # Every plug-in plays through this build's hosts.
+        windows_host = os.path.join(args.build, "windows", "out", "gorak-host.exe")
         for label, build in builds:
-            windows_host = os.path.join(build, "windows", "out", "gorak-host.exe")
             dll = os.path.join(build, "windows", "out", "Gorak.dll")
             if not os.path.exists(dll):
                 continue
