@@ -240,28 +240,26 @@ int32_t samplesBeforeWrap(const Reverb& reverb)
     return samples;
 }
 
-/// The four slots a memory reads in a group, as they lie in memory: as it walks downward, lane 3
-/// holds the group's first sample and lane 0 its last. Everything per sample runs in this
-/// reversed lane order until the output.
-inline __m128 loadGroup(const float* buffer, int32_t index)
-{
-    return _mm_loadu_ps(buffer + index - (kGroup - 1));
-}
-
-inline void storeGroup(float* buffer, int32_t index, __m128 reversed)
-{
-    _mm_storeu_ps(buffer + index - (kGroup - 1), reversed);
-}
-
+/// Lane 3 holds a group's first sample and lane 0 its last: a memory walks downward, and the four
+/// slots it reads in a group are loaded as they lie in memory. Everything per sample runs in
+/// this reversed lane order until the output.
 inline __m128 reverseLanes(__m128 v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
+/// The slots of a memory's first group, and its position after a run of groups (which ends at
+/// most one step past slot 0, so it wraps at most once).
 template <typename Filter>
-inline void stepGroup(Filter& filter)
+inline float* firstGroupSlots(const Filter& filter)
 {
-    filter.index -= kGroup;
+    return filter.buffer + filter.index - (kGroup - 1);
+}
+
+template <typename Filter>
+inline void stepGroups(Filter& filter, int32_t groups)
+{
+    filter.index -= kGroup * groups;
     if (filter.index < 0)
         filter.index += filter.size;
 }
@@ -281,19 +279,33 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
                float* outRight, int32_t start, int32_t groups)
 {
     constexpr int32_t kCombs = 2 * kReverbTunings;
+    constexpr int32_t kAllpasses = 2 * kReverbAllpassTunings;
     constexpr int32_t kBlocks = kCombs / 4;
     CombFilter* const combs = reverb.combs;
     AllpassFilter* const allpasses = reverb.allpasses;
     const __m128 feedback = _mm_set1_ps(g.feedback);
     const __m128 damp1 = _mm_set1_ps(g.damp1);
     const __m128 damp2 = _mm_set1_ps(g.damp2);
+    const __m128 allpassFeedback = _mm_set1_ps(kAllpassFeedback);
+    const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
+    const __m128 wet1 = _mm_set1_ps(g.wet1);
+    const __m128 wet2 = _mm_set1_ps(g.wet2);
     __m128 stores[kBlocks];
     for (int32_t b = 0; b < kBlocks; ++b)
         stores[b] = _mm_setr_ps(combs[4 * b].filterStore, combs[4 * b + 1].filterStore, combs[4 * b + 2].filterStore,
                                 combs[4 * b + 3].filterStore);
+    // No memory wraps during the run: group n reads and writes its slots 4n floats below the
+    // first group's.
+    float* combSlots[kCombs];
+    for (int32_t c = 0; c < kCombs; ++c)
+        combSlots[c] = firstGroupSlots(combs[c]);
+    float* allpassSlots[kAllpasses];
+    for (int32_t a = 0; a < kAllpasses; ++a)
+        allpassSlots[a] = firstGroupSlots(allpasses[a]);
 
     for (int32_t group = 0; group < groups; ++group) {
         const int32_t i = start + group * kGroup;
+        const int32_t down = -kGroup * group;
         const __m128 left = _mm_loadu_ps(inLeft + i);
         const __m128 right = _mm_loadu_ps(inRight + i);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(kReverbInputGain)),
@@ -308,7 +320,7 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
             // rows[c]: comb 4b + c over the four samples, reversed.
             __m128 rows[4];
             for (int32_t c = 0; c < 4; ++c)
-                rows[c] = loadGroup(combs[4 * b + c].buffer, combs[4 * b + c].index);
+                rows[c] = _mm_loadu_ps(combSlots[4 * b + c] + down);
             // Combs 4b and 4b + 2 are left, 4b + 1 and 4b + 3 right: comb order within each sum.
             accLeft = _mm_add_ps(accLeft, rows[0]);
             accRight = _mm_add_ps(accRight, rows[1]);
@@ -324,29 +336,22 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
             }
             stores[b] = store;
             _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-            for (int32_t c = 0; c < 4; ++c) {
-                storeGroup(combs[4 * b + c].buffer, combs[4 * b + c].index, rows[c]);
-                stepGroup(combs[4 * b + c]);
-            }
+            for (int32_t c = 0; c < 4; ++c)
+                _mm_storeu_ps(combSlots[4 * b + c] + down, rows[c]);
         }
 
-        const __m128 allpassFeedback = _mm_set1_ps(kAllpassFeedback);
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                AllpassFilter& allpass = allpasses[2 * k + side];
+                float* const slots = allpassSlots[2 * k + side] + down;
                 __m128& acc = side == 0 ? accLeft : accRight;
-                const __m128 b = loadGroup(allpass.buffer, allpass.index);
-                storeGroup(allpass.buffer, allpass.index, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
-                stepGroup(allpass);
+                const __m128 b = _mm_loadu_ps(slots);
+                _mm_storeu_ps(slots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
                 acc = _mm_sub_ps(b, acc);
             }
         }
 
         accLeft = reverseLanes(accLeft);
         accRight = reverseLanes(accRight);
-        const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
-        const __m128 wet1 = _mm_set1_ps(g.wet1);
-        const __m128 wet2 = _mm_set1_ps(g.wet2);
         const __m128 outL = _mm_loadu_ps(outLeft + i);
         const __m128 outR = _mm_loadu_ps(outRight + i);
         _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
@@ -363,6 +368,10 @@ void runGroups(Reverb& reverb, const ReverbGains& g, const float* inLeft, const 
         for (int32_t c = 0; c < 4; ++c)
             combs[4 * b + c].filterStore = lanes[c];
     }
+    for (CombFilter& comb : reverb.combs)
+        stepGroups(comb, groups);
+    for (AllpassFilter& allpass : reverb.allpasses)
+        stepGroups(allpass, groups);
 }
 
 #endif
