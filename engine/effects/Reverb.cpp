@@ -1,5 +1,7 @@
 #include "engine/effects/Reverb.h"
 
+#include "engine/effects/ReverbGroups.h"
+
 #include <algorithm>
 #include <new>
 
@@ -189,17 +191,17 @@ void setDamping(Reverb* reverb, float damping)
 
 namespace {
 
-/// The reverb's numbers for one run of process.
-struct ReverbGains {
-    explicit ReverbGains(const Reverb& reverb)
-        : feedback(reverb.roomSize * kRoomScale + kRoomOffset), damp1(reverb.damping * kDampingScale),
-          damp2(1.0f - damp1), dryOffset((1.0f - reverb.dry) * -1.0f),
-          wet1(reverb.wet * kReverbWetScale * (reverb.width * 0.5f + 0.5f)),
-          wet2(reverb.wet * kReverbWetScale * ((1.0f - reverb.width) * 0.5f))
-    {
-    }
-    float feedback, damp1, damp2, dryOffset, wet1, wet2;
-};
+ReverbGains gainsOf(const Reverb& reverb)
+{
+    ReverbGains gains;
+    gains.feedback = reverb.roomSize * kRoomScale + kRoomOffset;
+    gains.damp1 = reverb.damping * kDampingScale;
+    gains.damp2 = 1.0f - gains.damp1;
+    gains.dryOffset = (1.0f - reverb.dry) * -1.0f;
+    gains.wet1 = reverb.wet * kReverbWetScale * (reverb.width * 0.5f + 0.5f);
+    gains.wet2 = reverb.wet * kReverbWetScale * ((1.0f - reverb.width) * 0.5f);
+    return gains;
+}
 
 /// One sample, all combs and allpasses in turn: the reference order.
 inline void runSample(Reverb& reverb, const ReverbGains& g, const float* inLeft, const float* inRight,
@@ -226,7 +228,7 @@ inline void runSample(Reverb& reverb, const ReverbGains& g, const float* inLeft,
 
 #if defined(__SSE2__)
 
-constexpr int32_t kGroup = 4;  // samples per vector step
+constexpr int32_t kGroup = kReverbGroup;
 
 /// Samples every memory can take before its position wraps (a memory at position p reads p, p - 1,
 /// ..., 0 and then wraps).
@@ -389,14 +391,19 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
     if (inLeft == nullptr || inRight == nullptr || outLeft == nullptr || outRight == nullptr)
         return;
 
-    const ReverbGains gains(*reverb);
+    const ReverbGains gains = gainsOf(*reverb);
     int32_t i = 0;
 #if defined(__SSE2__)
     if (reverb->kernels != KernelLevel::kScalar) {
         while (count - i >= kGroup) {
             const int32_t groups = std::min(count - i, samplesBeforeWrap(*reverb)) / kGroup;
             if (groups > 0) {
-                runGroups(*reverb, gains, inLeft, inRight, outLeft, outRight, i, groups);
+#if defined(GORAK_AVX2_KERNELS)
+                if (reverb->kernels == KernelLevel::kAvx2)
+                    runReverbGroupsAvx2(*reverb, gains, inLeft, inRight, outLeft, outRight, i, groups);
+                else
+#endif
+                    runGroups(*reverb, gains, inLeft, inRight, outLeft, outRight, i, groups);
                 i += groups * kGroup;
             } else {
                 // A memory wraps within the next four samples: one sample at a time past it.
