@@ -76,4 +76,11 @@ void EffectsChain::process(float* const pair[2], int32_t count)
     gorak::process(equaliser.get(), pair, pair, count);
 }
 
+void EffectsChain::process(float* const pair[2], int32_t count, float sums[2])
+{
+    runOrClear(delay.get(), pair, count, lastDelayLevel);
+    runOrClear(reverb.get(), pair, count, lastReverbLevel);
+    processAndSum(equaliser.get(), pair, count, sums);
+}
+
 }  // namespace gorak

@@ -44,6 +44,8 @@ public:
     /// bypassed while their wet level is 0 and cleared once, on the first slice after it became
     /// 0, so a level turned down erases the tail. The equaliser always runs.
     void process(float* const pair[2], int32_t count);
+    /// process, then sums[c] += |channel c's output| for each sample in turn (the output meters).
+    void process(float* const pair[2], int32_t count, float sums[2]);
 
 private:
     friend class testing::EffectsChainTestView;

@@ -107,7 +107,10 @@ inline void storeStages(float* values, __m128 low, __m128 high)
     _mm_storeu_ps(values, _mm_unpacklo_ps(low, high));
 }
 
-void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs[2], int32_t count)
+/// Both channels through both stages; with sums, also sums[c] += |output| per sample, in lanes 0
+/// and 1 as well, the order of the additions the scalar one.
+template <bool Sums>
+void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs[2], int32_t count, float* sums)
 {
     BiquadPair low(eq, false);
     BiquadPair high(eq, true);
@@ -115,11 +118,21 @@ void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs
     const float* const inRight = inputs[1];
     float* const outLeft = outputs[0];
     float* const outRight = outputs[1];
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 sum = Sums ? _mm_setr_ps(sums[0], sums[1], 0.0f, 0.0f) : _mm_setzero_ps();
     for (int32_t i = 0; i < count; ++i) {
         const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inLeft + i), _mm_load_ss(inRight + i));
         const __m128 y = high.run(low.run(x));
         _mm_store_ss(outLeft + i, y);
         _mm_store_ss(outRight + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        if (Sums)
+            sum = _mm_add_ps(sum, _mm_and_ps(y, absMask));
+    }
+    if (Sums) {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        sums[0] = lanes[0];
+        sums[1] = lanes[1];
     }
     storeStages(eq.x1, low.x1, high.x1);
     storeStages(eq.x2, low.x2, high.x2);
@@ -225,7 +238,7 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
 #if defined(__SSE2__)
     if (equaliser->kernels != KernelLevel::kScalar && inputs[0] != nullptr && inputs[1] != nullptr
         && outputs[0] != nullptr && outputs[1] != nullptr) {
-        runChannelPair(*equaliser, inputs, outputs, count);
+        runChannelPair<false>(*equaliser, inputs, outputs, count, nullptr);
         return;
     }
 #endif
@@ -233,6 +246,22 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
     for (int32_t c = 0; c < 2; ++c) {
         if (inputs[c] != nullptr && outputs[c] != nullptr)
             runChannel(*equaliser, 2 * c, inputs[c], outputs[c], count);
+    }
+}
+
+void processAndSum(ShelvingEq* equaliser, float* const pair[2], int32_t count, float sums[2])
+{
+#if defined(__SSE2__)
+    if (equaliser != nullptr && equaliser->kernels != KernelLevel::kScalar && pair[0] != nullptr
+        && pair[1] != nullptr) {
+        runChannelPair<true>(*equaliser, pair, pair, count, sums);
+        return;
+    }
+#endif
+    process(equaliser, pair, pair, count);
+    for (int32_t i = 0; i < count; ++i) {
+        sums[0] += std::fabs(pair[0][i]);
+        sums[1] += std::fabs(pair[1][i]);
     }
 }
 

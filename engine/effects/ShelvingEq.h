@@ -36,5 +36,8 @@ void destroy(ShelvingEq* equaliser);
 int32_t setSampleRate(ShelvingEq* equaliser, float sampleRate);
 void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t stage);
 void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count);
+/// process in place on both channels, then sums[c] += |channel c's output| sample by sample: the
+/// output meters' sums, taken in the same loop where the kernels allow it.
+void processAndSum(ShelvingEq* equaliser, float* const pair[2], int32_t count, float sums[2]);
 
 }  // namespace gorak

@@ -410,6 +410,37 @@ TEST(KernelAgreement, TheEffectsGiveTheScalarBytesAcrossEveryWrap)
     }
 }
 
+TEST(KernelAgreement, TheEqualiserTakesTheMeterSumsInTheScalarOrder)
+{
+    for (KernelLevel level : vectorLevels()) {
+        EffectPtr<ShelvingEq> scalar(equaliserAt(48000.0f));
+        EffectPtr<ShelvingEq> vector(equaliserAt(48000.0f));
+        scalar->kernels = KernelLevel::kScalar;
+        vector->kernels = level;
+        std::mt19937 random(90);
+        std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
+        float scalarSums[2] = {0.5f, 1e6f};  // large sums lose the small additions' low bits
+        float vectorSums[2] = {0.5f, 1e6f};
+        const TruncationRounding truncation;
+        for (int32_t count : {1, 5, 64, 333}) {
+            std::vector<float> left(static_cast<size_t>(count)), right(left.size());
+            for (size_t i = 0; i < left.size(); ++i) {
+                left[i] = signal(random);
+                right[i] = -signal(random);
+            }
+            std::vector<float> l = left, r = right;
+            float* scalarPair[2] = {left.data(), right.data()};
+            float* vectorPair[2] = {l.data(), r.data()};
+            processAndSum(scalar.get(), scalarPair, count, scalarSums);
+            processAndSum(vector.get(), vectorPair, count, vectorSums);
+            EXPECT_EQ(firstDifference(l, left), -1) << kernelLevelName(level);
+            EXPECT_EQ(firstDifference(r, right), -1) << kernelLevelName(level);
+            EXPECT_EQ(std::bit_cast<uint32_t>(vectorSums[0]), std::bit_cast<uint32_t>(scalarSums[0]));
+            EXPECT_EQ(std::bit_cast<uint32_t>(vectorSums[1]), std::bit_cast<uint32_t>(scalarSums[1]));
+        }
+    }
+}
+
 TEST(KernelAgreement, AnEqualiserWithOneChannelMissingRunsTheOtherAlone)
 {
     for (KernelLevel level : vectorLevels()) {
