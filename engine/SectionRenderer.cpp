@@ -229,7 +229,7 @@ namespace {
 
 // Samples per pass: the pieces' arrays stay in the first-level cache, and the per-piece set-up
 // is spread over enough samples.
-constexpr int32_t kPieceLength = 64;
+constexpr int32_t kPieceLength = 128;
 static_assert(kPieceLength % kVoiceKernelStep == 0);
 
 /// Count rounded up to whole kernel steps, the padding zeroed so that the kernels read numbers.
