@@ -6,11 +6,13 @@
 Every measurement is a whole run of `gorak-host bench --timing run` (the clock is read before and
 after the run, never per call), on one core pinned with taskset. The plug-ins compared are
 interleaved: each round plays every configuration once, and each configuration's result is the
-median of its rounds, so a change in the machine's load touches all of them alike.
+fastest of its rounds (other work on the machine only ever adds time, so the fastest round is
+the one least disturbed), with the median beside it; a change in the machine's load touches
+all configurations alike.
 
   1. Gorak with both effects off, the delay only, the reverb only and both on, at 44.1, 48 and
      96 kHz and blocks of 16, 64, 512 and 4096 frames, on the dense phrase; Debian's amsynth (one
-     voice, a patch near Gorak's program 0) and Nekobi on the same phrase through the same host.
+     voice of its program 0, and a patch matched to Gorak's program 0) and Nekobi on the same phrase through the same host.
   2. The Windows DLL under Wine on the same phrase at 44.1 kHz, blocks of 512, against amsynth in
      the same rounds. Wine's thread clock counts in 10 ms steps, so this comparison uses the
      wall-clock time of the runs, for both sides.
@@ -38,12 +40,15 @@ import tempfile
 AMSYNTH = "/usr/lib/vst/amsynth_vst.so"
 NEKOBI = "/usr/lib/vst/Nekobi-vst.so"
 
-# amsynth as near to Gorak's program 0 as its parameters allow: one voice (mono keyboard mode)
-# with a short glide, two oscillators, a resonant filter swept by its envelope, a little
-# distortion and the reverb at Gorak's room, damping and level. amsynth has no delay.
-AMSYNTH_PATCH = ["keyboard_mode=0.5", "portamento_time=0.1", "osc1_waveform=0.5", "osc2_waveform=0.5",
-                 "osc2_detune=0.52", "filter_resonance=0.5", "filter_env_amount=0.75", "filter_cutoff=0.6",
-                 "distortion_crunch=0.05", "reverb_wet=0.4", "reverb_roomsize=0.28", "reverb_damp=0.37"]
+# amsynth plays its program 0 ("Derren 1": two oscillators, a swept resonant filter, its reverb)
+# with one voice (keyboard mode mono). The ratios are taken against this. "amsynth-matched" also
+# moves its parameters toward Gorak's program 0 (a short glide, saw waves, resonance 0.5, the
+# envelope's sweep, a little distortion, the reverb at Gorak's room, damping and level), which
+# makes it about 15 % cheaper; it is measured alongside. amsynth has no delay.
+AMSYNTH_ONE_VOICE = ["keyboard_mode=0.5"]
+AMSYNTH_MATCHED = ["keyboard_mode=0.5", "portamento_time=0.1", "osc1_waveform=0.5", "osc2_waveform=0.5",
+                   "osc2_detune=0.52", "filter_resonance=0.5", "filter_env_amount=0.75", "filter_cutoff=0.6",
+                   "distortion_crunch=0.05", "reverb_wet=0.4", "reverb_roomsize=0.28", "reverb_damp=0.37"]
 
 EFFECT_CASES = {
     "off": ["FX1_LEV=0", "FX2_LEV=0"],
@@ -85,14 +90,18 @@ def run(command, cpu, env=None):
     return result.stdout
 
 
-def ns_per_sample(config, wall=False):
-    values = config.wall if wall else config.cpu
-    return statistics.median(values) / config.frames * 1e9
+def best(values):
+    return min(values)
 
 
-def realtime(config, wall=False):
+def ns_per_sample(config, wall=False, pick=best):
     values = config.wall if wall else config.cpu
-    return config.seconds / statistics.median(values)
+    return pick(values) / config.frames * 1e9
+
+
+def realtime(config, wall=False, pick=best):
+    values = config.wall if wall else config.cpu
+    return config.seconds / pick(values)
 
 
 def windows_path(path):
@@ -114,7 +123,7 @@ def main():
     parser.add_argument("--build", default="build/release", help="the build to measure (default build/release)")
     parser.add_argument("--before", help="another build whose plug-ins join the same rounds")
     parser.add_argument("--cpu", type=int, default=2, help="the core to pin every run to (default 2)")
-    parser.add_argument("--rounds", type=int, default=5, help="rounds of every configuration (default 5)")
+    parser.add_argument("--rounds", type=int, default=7, help="rounds of every configuration (default 7)")
     parser.add_argument("--seconds", type=float, default=10.0, help="audio seconds per run (default 10)")
     parser.add_argument("--quick", action="store_true", help="short runs, 44.1 kHz only, 3 rounds")
     parser.add_argument("--no-wine", action="store_true", help="leave out the Windows DLL")
@@ -126,7 +135,9 @@ def main():
     rates = [44100] if args.quick else RATES
     host = os.path.join(args.build, "out", "gorak-host")
     builds = [("", args.build)] + ([("before ", args.before)] if args.before else [])
-    peers = [(name, path) for name, path in (("amsynth", AMSYNTH), ("Nekobi", NEKOBI)) if os.path.exists(path)]
+    peers = [(name, path, patch) for name, path, patch in (("amsynth", AMSYNTH, AMSYNTH_ONE_VOICE),
+                                                          ("amsynth-matched", AMSYNTH, AMSYNTH_MATCHED),
+                                                          ("Nekobi", NEKOBI, [])) if os.path.exists(path)]
 
     configs = {}
 
@@ -140,9 +151,8 @@ def main():
                 for block in BLOCKS:
                     add((label + "Gorak", case, rate, block), bench_command(host, plugin, rate, block, seconds, params),
                         rate, seconds)
-    for name, path in peers:
-        patch = AMSYNTH_PATCH if name == "amsynth" else []
-        program = ["--program", "0"] if name == "amsynth" else []
+    for name, path, patch in peers:
+        program = ["--program", "0"] if name.startswith("amsynth") else []
         for rate in rates:
             for block in BLOCKS:
                 add((name, "-", rate, block), bench_command(host, path, rate, block, seconds, patch, program), rate,
@@ -186,12 +196,12 @@ def main():
         print(text)
 
     line("")
-    line("== Cost per output sample (ns, CPU time, median of %d rounds) ==" % rounds)
-    names = [label + "Gorak" for label, _ in builds] + [name for name, _ in peers]
+    line("== Cost per output sample (ns, CPU time, fastest of %d rounds) ==" % rounds)
+    names = [label + "Gorak" for label, _ in builds] + [name for name, _, _ in peers]
     for name in names:
         cases = list(EFFECT_CASES) if "Gorak" in name else ["-"]
         for case in cases:
-            header = "%-14s %-7s" % (name, case)
+            header = "%-16s %-7s" % (name, case)
             line(header + "".join("  %5d Hz: " % rate + " ".join("%6.1f" % ns_per_sample(configs[(name, case, rate, b)])
                                                                  for b in BLOCKS) for rate in rates))
     line("(blocks of %s frames at each rate)" % ", ".join(str(b) for b in BLOCKS))
@@ -199,21 +209,27 @@ def main():
     line("")
     line("== Realtime factors at 44.1 kHz, blocks of 512, and Gorak/amsynth ==")
     amsynth_key = ("amsynth", "-", 44100, 512)
+    matched_key = ("amsynth-matched", "-", 44100, 512)
     for label, _ in builds:
         for case in EFFECT_CASES:
             config = configs[(label + "Gorak", case, 44100, 512)]
-            text = "%-14s %-7s realtime %7.1f" % (label + "Gorak", case, realtime(config))
+            text = "%-16s %-7s realtime %7.1f (median %7.1f)" % (label + "Gorak", case, realtime(config),
+                                                                realtime(config, pick=statistics.median))
             if amsynth_key in configs:
                 text += "   %.2fx amsynth" % (realtime(config) / realtime(configs[amsynth_key]))
+            if matched_key in configs:
+                text += "   %.2fx amsynth-matched" % (realtime(config) / realtime(configs[matched_key]))
             line(text)
-    for name, _ in peers:
-        line("%-14s %-7s realtime %7.1f" % (name, "-", realtime(configs[(name, "-", 44100, 512)])))
+    for name, _, _ in peers:
+        peer = configs[(name, "-", 44100, 512)]
+        line("%-16s %-7s realtime %7.1f (median %7.1f)" % (name, "-", realtime(peer),
+                                                           realtime(peer, pick=statistics.median)))
 
     if wine_keys:
         line("")
         line("== Windows DLL under Wine, 44.1 kHz, blocks of 512 (wall-clock time on both sides) ==")
         for key in wine_keys:
-            text = "%-14s %-7s realtime %7.1f" % (key[0], key[1], realtime(configs[key], wall=True))
+            text = "%-16s %-7s realtime %7.1f" % (key[0], key[1], realtime(configs[key], wall=True))
             if amsynth_key in configs:
                 text += "   %.2fx amsynth (wall %.1f)" % (realtime(configs[key], wall=True) /
                                                           realtime(configs[amsynth_key], wall=True),
@@ -226,7 +242,7 @@ def main():
         for case in EFFECT_CASES:
             ratios = ["%d Hz %.2f" % (rate, ns_per_sample(configs[(label + "Gorak", case, rate, 16)]) /
                                       ns_per_sample(configs[(label + "Gorak", case, rate, 512)])) for rate in rates]
-            line("%-14s %-7s %s" % (label + "Gorak", case, "   ".join(ratios)))
+            line("%-16s %-7s %s" % (label + "Gorak", case, "   ".join(ratios)))
 
     if len(rates) > 1:
         line("")
@@ -236,14 +252,14 @@ def main():
                 base = ns_per_sample(configs[(label + "Gorak", case, 44100, 512)])
                 ratios = ["%d Hz %.2f" % (rate, ns_per_sample(configs[(label + "Gorak", case, rate, 512)]) / base)
                           for rate in rates[1:]]
-                line("%-14s %-7s %s" % (label + "Gorak", case, "   ".join(ratios)))
+                line("%-16s %-7s %s" % (label + "Gorak", case, "   ".join(ratios)))
 
     line("")
-    line("== One note, then silence, both effects on, 44.1 kHz: ms CPU per 10 s of audio (median) ==")
+    line("== One note, then silence, both effects on, 44.1 kHz: ms CPU per 10 s of audio (fastest) ==")
     for key, parts in silence_parts.items():
-        medians = [statistics.median(run_parts[i] for run_parts in parts) * 1e3 for i in range(len(parts[0]))]
+        medians = [min(run_parts[i] for run_parts in parts) * 1e3 for i in range(len(parts[0]))]
         tail = medians[1:]
-        line("%-14s %s   after the first 10 s: max/min %.2f" % (
+        line("%-16s %s   after the first 10 s: max/min %.2f" % (
             key[0], " ".join("%6.2f" % m for m in medians), max(tail) / min(tail) if tail and min(tail) > 0 else 0))
 
     if not args.no_callgrind:
@@ -257,7 +273,7 @@ def main():
                     counts = [callgrind_instructions(bench_command(host, plugin, 44100, 512, length, params), args.cpu,
                                                      workdir) for length in (short, long_)]
                     per_sample = (counts[1] - counts[0]) / ((long_ - short) * 44100)
-                    line("%-14s %-7s %7.1f" % (label + "Gorak", case, per_sample))
+                    line("%-16s %-7s %7.1f" % (label + "Gorak", case, per_sample))
     return 0
 
 
