@@ -13,6 +13,7 @@
 
 #include "engine/SoundEngine.h"
 
+#include "engine/ChannelsApart.h"
 #include "engine/EngineTuning.h"
 #include "engine/RenderRates.h"
 #include "engine/Sine.h"
@@ -406,7 +407,14 @@ struct SectionPasses {
             float* const signals[1] = {arrays.signal};
             kernels.drive(arrays.signal, padForKernels(signals, 1, n), drive, limit, inversePi);
         }
-        addToOutputs(arrays.signal, gainLeft, gainRight, left, right, n);
+        if (channelsApart(left, right, n)) {
+            addToOutputs(arrays.signal, gainLeft, gainRight, left, right, n);
+            return;
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            left[j] += arrays.signal[j] * gainLeft;
+            right[j] += arrays.signal[j] * gainRight;
+        }
     }
 
     /// Drive or gains moving: the rest of renderSection's sample, one sample at a time.

@@ -1,5 +1,6 @@
 #include "engine/effects/Reverb.h"
 
+#include "engine/ChannelsApart.h"
 #include "engine/effects/ReverbGroups.h"
 
 #include <algorithm>
@@ -394,7 +395,10 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
     const ReverbGains gains = gainsOf(*reverb);
     int32_t i = 0;
 #if defined(__SSE2__)
-    if (reverb->kernels != KernelLevel::kScalar) {
+    if (reverb->kernels != KernelLevel::kScalar && channelsApart(inLeft, inRight, count)
+        && channelsApart(outLeft, outRight, count) && (inLeft == outLeft || channelsApart(inLeft, outLeft, count))
+        && (inRight == outRight || channelsApart(inRight, outRight, count))
+        && channelsApart(inLeft, outRight, count) && channelsApart(inRight, outLeft, count)) {
         while (count - i >= kGroup) {
             const int32_t groups = std::min(count - i, samplesBeforeWrap(*reverb)) / kGroup;
             if (groups > 0) {

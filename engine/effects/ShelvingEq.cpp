@@ -1,5 +1,6 @@
 #include "engine/effects/ShelvingEq.h"
 
+#include "engine/ChannelsApart.h"
 #include "engine/EngineTuning.h"
 
 #include <cmath>
@@ -237,7 +238,7 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
         return;
 #if defined(__SSE2__)
     if (equaliser->kernels != KernelLevel::kScalar && inputs[0] != nullptr && inputs[1] != nullptr
-        && outputs[0] != nullptr && outputs[1] != nullptr) {
+        && outputs[0] == inputs[0] && outputs[1] == inputs[1] && channelsApart(inputs[0], inputs[1], count)) {
         runChannelPair<false>(*equaliser, inputs, outputs, count, nullptr);
         return;
     }
@@ -253,7 +254,7 @@ void processAndSum(ShelvingEq* equaliser, float* const pair[2], int32_t count, f
 {
 #if defined(__SSE2__)
     if (equaliser != nullptr && equaliser->kernels != KernelLevel::kScalar && pair[0] != nullptr
-        && pair[1] != nullptr) {
+        && pair[1] != nullptr && channelsApart(pair[0], pair[1], count)) {
         runChannelPair<true>(*equaliser, pair, pair, count, sums);
         return;
     }

@@ -334,6 +334,43 @@ TEST(KernelAgreement, EverySessionRendersTheSameBytesAtEveryLevel)
     }
 }
 
+/// A host that hands over one buffer for both channels, or two overlapping ones: the engine
+/// renders into them as the scalar loops do, whatever the kernels.
+std::vector<float> renderIntoSharedMemory(KernelLevel level, int32_t rightOffset, BlockOutput output)
+{
+    StandaloneEngine standalone(variedPatch());
+    SoundEngine& engine = standalone.engine;
+    engine.setKernelLevel(level);
+    engine.setSampleRate(44100.0f);
+    engine.setBlockSize(256);
+    engine.resume();
+    std::vector<float> memory(256 + 8, 0.0f);
+    std::vector<float> rendered;
+    for (int32_t block = 0; block < 200; ++block) {
+        if (block % 40 == 0) {
+            const MidiEvent note{0, {0x90, static_cast<uint8_t>(40 + block / 8), 100}};
+            engine.processEvents(&note, 1);
+        }
+        float* outputs[2] = {memory.data(), memory.data() + rightOffset};
+        engine.process(outputs, 256, 120.0, output);
+        rendered.insert(rendered.end(), memory.begin(), memory.end());
+    }
+    return rendered;
+}
+
+TEST(KernelAgreement, ChannelsSharingMemoryRenderAsTheScalarLoopsDo)
+{
+    for (int32_t rightOffset : {0, 3, 8}) {
+        for (BlockOutput output : {BlockOutput::kReplace, BlockOutput::kAccumulate}) {
+            const std::vector<float> reference = renderIntoSharedMemory(KernelLevel::kScalar, rightOffset, output);
+            for (KernelLevel level : vectorLevels()) {
+                EXPECT_EQ(firstDifference(renderIntoSharedMemory(level, rightOffset, output), reference), -1)
+                    << kernelLevelName(level) << ", right channel " << rightOffset << " floats after the left";
+            }
+        }
+    }
+}
+
 /// An effect's state and output after the same signal at the scalar and at a vector level, fed
 /// in slices of changing lengths so that groups meet every wrap position.
 template <typename Effect, typename Setup>
