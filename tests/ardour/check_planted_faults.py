@@ -12,6 +12,7 @@ never repeats one that found a fault.
 Without ardour7-lua it is skipped (exit 77).
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,7 +45,8 @@ def main():
 
     code, output = run_check(silenced, host, demo, os.path.join(work, "silent"), dict(os.environ))
     print("--- a plug-in with silent exports\n" + output)
-    checked_exports = output.count("first export (notes from the region's model):")
+    # The measurement lines, not the FAIL lines that name the same export.
+    checked_exports = len(re.findall(r"^first export \(notes from the region's model\):", output, re.MULTILINE))
     if code != 1 or "silent (peak" not in output or checked_exports != 1:
         failures.append(f"silent exports: exit {code}, {checked_exports} first exports checked; expected a "
                         "failure at the first export checked, without a retry")
