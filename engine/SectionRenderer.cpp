@@ -237,6 +237,8 @@ static_assert(kPieceLength % kVoiceKernelStep == 0);
 inline int32_t padForKernels(float* const* arrays, int32_t arrayCount, int32_t count)
 {
     const int32_t padded = (count + kVoiceKernelStep - 1) / kVoiceKernelStep * kVoiceKernelStep;
+    if (padded == count)
+        return count;
     for (int32_t a = 0; a < arrayCount; ++a) {
         for (int32_t j = count; j < padded; ++j)
             arrays[a][j] = 0.0f;
