@@ -91,6 +91,7 @@ void SoundEngine::resetControllers()
 {
     channelVolume = 1.0f;
     bendFactor = 1.0f;
+    bendOfFactor = InputMemo{};  // bendFactor no longer follows from bendCurrent
     bendTarget = 0.5f;
 }
 

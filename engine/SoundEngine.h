@@ -20,6 +20,7 @@
 #include "engine/EngineTuning.h"
 #include "engine/EventQueue.h"
 #include "engine/GlideCursor.h"
+#include "engine/InputMemo.h"
 #include "engine/KernelLevel.h"
 #include "engine/MidiEvent.h"
 #include "engine/NoteStack.h"
@@ -121,6 +122,7 @@ private:
     float bendCurrent = 0.5f;
     float bendTarget = 0.5f;
     float bendFactor = 1.0f;
+    InputMemo bendOfFactor;  // the bendCurrent bendFactor was computed from
     float channelVolume = 1.0f;
     float sampleRate = kConstructionSampleRateHz;
     int32_t activityCountdown = 0;
