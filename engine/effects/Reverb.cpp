@@ -269,7 +269,7 @@ inline void stepGroups(Filter& filter, int32_t groups)
 
 /// Groups of four samples, while no memory wraps inside a group (a group reads and writes four
 /// distinct slots of each memory, each read before it is written, as sample by sample). Lanes
-/// that are samples run in reversed order (see loadGroup); the mixing puts them back.
+/// that are samples run in reversed order (see reverseLanes); the mixing puts them back.
 /// - Combs: the four samples a comb reads do not depend on the group's writes, so they load as
 ///   one vector (lanes: samples), and the channel sums add them comb after comb in the scalar
 ///   order. The damping filter is a recursion over samples: the slots of four combs are
