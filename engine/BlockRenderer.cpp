@@ -132,11 +132,7 @@ void SoundEngine::renderSlice(const BlockTarget& target, int32_t start, int32_t 
 void SoundEngine::renderEffects(float* const outputs[2], int32_t start, int32_t count)
 {
     float* const pair[2] = {outputs[0] + start, outputs[1] + start};
-    effects.process(pair, count);
-    for (int32_t i = 0; i < count; ++i) {
-        meterSums[0] += std::fabs(pair[0][i]);
-        meterSums[1] += std::fabs(pair[1][i]);
-    }
+    effects.process(pair, count, meterSums);
 }
 
 void SoundEngine::updateMeters(int32_t sliceLength)

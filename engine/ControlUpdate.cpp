@@ -1,7 +1,8 @@
 // controlUpdate: once per control tick, after the tick's events, the parameter values and the
 // latest note events become everything the audio-rate render needs. The expensive functions
 // (exponentials, cosines) live here, not in the per-sample loop; they are evaluated in double
-// precision from the single-precision values and constants, and stored as float.
+// precision from the single-precision values and constants, and stored as float. Those that
+// depend on a value alone are computed again only when that value changed (InputMemo).
 
 #include "engine/SoundEngine.h"
 
@@ -46,9 +47,14 @@ void SoundEngine::controlUpdate()
         section.filterType = switchPosition(sectionParam(FLT12_TYPE));
         section.cutoff = sectionParam(CUTOFF12);
         section.resonance = sectionParam(RESONANCE12) * kResonanceScale;
-        section.q = static_cast<float>(std::exp(wide(section.resonance) * wide(kQExponentScale) - wide(kQExponentOffset)));
+        if (section.resonanceOfQ.changed(section.resonance))
+            section.q = static_cast<float>(std::exp(wide(section.resonance) * wide(kQExponentScale) - wide(kQExponentOffset)));
         section.envMod = sectionParam(ENVMOD12);
-        section.sweepDecay = sweepDecayPerTick(sectionParam(DECAY12), sampleRate);
+        const float decay = sectionParam(DECAY12);
+        const bool decayChanged = section.decayOfSweepDecay.changed(decay);
+        const bool rateChanged = section.rateOfSweepDecay.changed(sampleRate);
+        if (decayChanged || rateChanged)
+            section.sweepDecay = sweepDecayPerTick(decay, sampleRate);
         section.effectiveCutoff = section.cutoffVelFactor * section.cutoff;
 
         // Peak and resting frequencies of the sweep; recomputed only when what they depend on
@@ -110,7 +116,8 @@ void SoundEngine::controlUpdate()
         bendCurrent = std::max(bendCurrent - kBendStepPerTick, bendTarget);
     else if (bendCurrent < bendTarget)
         bendCurrent = std::min(bendCurrent + kBendStepPerTick, bendTarget);
-    bendFactor = static_cast<float>(kBendFactorAtZero * std::exp(wide(bendCurrent) * kBendExponentScale * wide(kBendExponentStep)));
+    if (bendOfFactor.changed(bendCurrent))
+        bendFactor = static_cast<float>(kBendFactorAtZero * std::exp(wide(bendCurrent) * kBendExponentScale * wide(kBendExponentStep)));
 }
 
 }  // namespace gorak

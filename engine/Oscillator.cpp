@@ -21,9 +21,11 @@ void refreshOscillator(OscillatorState& oscillator, float level, float octave, f
 {
     oscillator.octaveStep = OctaveFactorTable[parameterChoice(OCT1, octave)] * 0.5f;
     // Transcendental values are taken in double precision and stored as float.
-    oscillator.tuneFactor = static_cast<float>(
-        std::exp(static_cast<double>(tune) * kTuneExponentScale * static_cast<double>(kTuneExponentStep))
-        - static_cast<double>(kTuneOffset));
+    if (oscillator.tuneOfFactor.changed(tune)) {
+        oscillator.tuneFactor = static_cast<float>(
+            std::exp(static_cast<double>(tune) * kTuneExponentScale * static_cast<double>(kTuneExponentStep))
+            - static_cast<double>(kTuneOffset));
+    }
 
     const float p = wave * kWaveScale;
     oscillator.shapeIndex = tableIndex(p, kOscillatorShapeCount - 1);

@@ -3,6 +3,7 @@
 // The shapes are evaluated directly from the phase, two half-steps per output sample.
 
 #include "engine/EngineTuning.h"
+#include "engine/InputMemo.h"
 #include "engine/TableIndex.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct OscillatorState {
     float lowWeight;
     float highWeight;
     int32_t shapeIndex;  // lower shape of the blend, 0 or 1
+    InputMemo tuneOfFactor;  // the tune value tuneFactor was computed from
 };
 
 constexpr int32_t kOscillatorShapeCount = 3;

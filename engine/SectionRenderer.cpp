@@ -3,33 +3,34 @@
 // sample, the sine shaper and clipper, the pan gains, the glide advance, the oscillator pair
 // step and the amplitude envelope, in that order. Section 12 renders the whole slice before
 // section 34, and both advance the glide: section 34 walks it one slice further along.
+//
+// renderSection is that order sample by sample, the reference. renderSectionInPasses computes
+// the same numbers with vector kernels, in passes over pieces of the slice: first what depends
+// on the previous sample (glide, oscillator phases, envelope), then the shapes of every sample of
+// the piece at once, then the filter, the drive and the output. Each value is computed by the
+// same operations in the same order as in renderSection; only independent samples run side by
+// side.
 
 #include "engine/SoundEngine.h"
 
+#include "engine/ChannelsApart.h"
 #include "engine/EngineTuning.h"
+#include "engine/RenderRates.h"
 #include "engine/Sine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfenv>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace gorak {
 
 namespace {
-
-/// Per-call values derived from the sample rate.
-struct RenderRates {
-    explicit RenderRates(float sampleRate)
-        : driveStep(kDriveRange / (kSmoothingSeconds * sampleRate)),
-          gainStep(1.0f / (kSmoothingSeconds * sampleRate)),
-          attack(kAttackPerSecond / sampleRate),
-          release(1.0f - kReleasePerSecond / sampleRate)
-    {
-    }
-    float driveStep;  // 300 per second
-    float gainStep;   // 100 per second
-    float attack;     // share of the distance to the accent peak covered per sample
-    float release;    // per-sample factor of the level in release
-};
 
 /// Moves value toward target by at most step, not past it.
 inline float approach(float value, float target, float step)
@@ -60,6 +61,23 @@ inline void snapToTargets(VoiceSection& section)
     section.gainRight = section.gainRightTarget;
 }
 
+/// frac(s) for a phase plus its increment: mostly in [0, 2), where the fraction is s or s - 1
+/// (exact, as trunc(s) is 0 or 1); anything else takes frac itself. The ranges are told apart by
+/// the bits: a float in [0, 1) has a pattern below that of 1, one in [1, 2) below that of 2
+/// (negative numbers, -0 included, and NaN lie above both), so the usual case costs one
+/// well-predicted comparison.
+inline float wrapPhase(float s)
+{
+    constexpr uint32_t kOneBits = 0x3F800000u;
+    constexpr uint32_t kTwoBits = 0x40000000u;
+    const uint32_t bits = std::bit_cast<uint32_t>(s);
+    if (bits < kOneBits)
+        return s;
+    if (bits < kTwoBits)
+        return s - 1.0f;
+    return frac(s);
+}
+
 inline float clipLimit(float drive, float accent)
 {
     const float limit = (kClipDriveScale / (drive + kClipDriveOffset) + kClipFloor) * (accent + 1.0f);
@@ -81,11 +99,12 @@ void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t
         beginSlice(count);
     for (int32_t s = 0; s < 2; ++s) {
         VoiceSection& section = sections[s];
-        if (!slice.sounding[s]) {
+        if (!slice.sounding[s])
             snapToTargets(section);
-            continue;
-        }
-        renderSection(section, slice.glide[s], outputs, start, count);
+        else if (kernels != nullptr)
+            renderSectionInPasses(section, slice.glide[s], outputs, start, count);
+        else
+            renderSection(section, slice.glide[s], outputs, start, count);
     }
     slice.rendered += count;
     if (slice.rendered >= slice.length)
@@ -205,6 +224,301 @@ void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float
     section.y1 = y1;
     section.y2 = y2;
     glide = cursor;
+}
+
+namespace {
+
+// Samples per pass: the pieces' arrays stay in the first-level cache, and the per-piece set-up
+// is spread over enough samples.
+constexpr int32_t kPieceLength = 128;
+static_assert(kPieceLength % kVoiceKernelStep == 0);
+
+/// Count rounded up to whole kernel steps, the padding zeroed so that the kernels read numbers.
+inline int32_t padForKernels(float* const* arrays, int32_t arrayCount, int32_t count)
+{
+    const int32_t padded = (count + kVoiceKernelStep - 1) / kVoiceKernelStep * kVoiceKernelStep;
+    if (padded == count)
+        return count;
+    for (int32_t a = 0; a < arrayCount; ++a) {
+        for (int32_t j = count; j < padded; ++j)
+            arrays[a][j] = 0.0f;
+    }
+    return padded;
+}
+
+inline OscillatorShapeSettings shapeSettings(const OscillatorState& oscillator)
+{
+    return {oscillator.shapeIndex, oscillator.width, oscillator.lowWeight, oscillator.highWeight};
+}
+
+/// Per sample j of a piece: the envelope level the sample reads, the phases after each
+/// half-step, the oscillator mix, the filtered signal.
+struct PieceArrays {
+    alignas(32) float env[kPieceLength];
+    alignas(32) float firstA[kPieceLength];
+    alignas(32) float secondA[kPieceLength];
+    alignas(32) float firstB[kPieceLength];
+    alignas(32) float secondB[kPieceLength];
+    alignas(32) float mix[kPieceLength];
+    alignas(32) float signal[kPieceLength];
+};
+
+/// What the serial pass carries from sample to sample: glide, phases, envelope. The loops copy
+/// it into a local, so that it stays in registers while the arrays are written.
+struct SerialState {
+    /// Sample j: the level it reads, the glide, both phases' two half-steps, the envelope.
+    void step(int32_t j, PieceArrays& arrays, const RenderRates& rates)
+    {
+        arrays.env[j] = envLevel;
+        cursor.advance(glideTarget);
+        const float stepOfA = incrementA * cursor.freq;
+        phaseA = wrapPhase(phaseA + stepOfA);
+        arrays.firstA[j] = phaseA;
+        phaseA = wrapPhase(phaseA + stepOfA);
+        arrays.secondA[j] = phaseA;
+        const float stepOfB = incrementB * cursor.freq;
+        phaseB = wrapPhase(phaseB + stepOfB);
+        arrays.firstB[j] = phaseB;
+        phaseB = wrapPhase(phaseB + stepOfB);
+        arrays.secondB[j] = phaseB;
+        if (envState == kEnvelopeAttack) {
+            envLevel += (accentPeak - envLevel) * rates.attack;
+        } else if (envState == kEnvelopeRelease) {
+            envLevel = envLevel * rates.release;
+            if (envLevel < kEndOfReleaseLevel) {
+                envLevel = 0.0f;
+                envState = kEnvelopeIdle;
+            }
+        }
+    }
+
+    GlideCursor cursor;
+    float glideTarget;
+    float incrementA;
+    float incrementB;
+    float phaseA;
+    float phaseB;
+    float envLevel;
+    int32_t envState;
+    float accentPeak;
+};
+
+/// What the filter pass carries: the oscillator mix of the previous sample and the two-pole
+/// filter.
+struct FilterState {
+    /// The filter of sample j, then the oscillator mix of the next.
+    void step(int32_t j, PieceArrays& arrays)
+    {
+        const float x = arrays.env[j] * oscMix;
+        const float y = a0 * x + b2 * y2 + b1 * y1;
+        y2 = y1;
+        y1 = y;
+        arrays.signal[j] = highPass ? x - y : y;
+        oscMix = arrays.mix[j];
+    }
+
+    float oscMix;
+    float y1;
+    float y2;
+    float a0;
+    float b1;
+    float b2;
+    bool highPass;
+};
+
+/// left[j] += signal[j] x gainLeft, right[j] += signal[j] x gainRight. The host's two buffers and
+/// the piece's array are distinct, which the restrict qualifiers tell the compiler: it
+/// vectorises the loop without checking for overlaps, a cost small pieces would feel.
+inline void addToOutputs(const float* __restrict signal, float gainLeft, float gainRight, float* __restrict left,
+                         float* __restrict right, int32_t n)
+{
+    for (int32_t j = 0; j < n; ++j) {
+        left[j] += signal[j] * gainLeft;
+        right[j] += signal[j] * gainRight;
+    }
+}
+
+/// The floating-point control word (rounding mode, flush-to-zero, denormals-are-zero) in force.
+inline uint32_t currentControlWord()
+{
+#if defined(__SSE2__)
+    return _mm_getcsr();
+#else
+    return static_cast<uint32_t>(std::fegetround());
+#endif
+}
+
+/// One sounding section while the passes run. Each step is the corresponding part of
+/// renderSection's sample, with the same operations in the same order.
+struct SectionPasses {
+    SectionPasses(const VoiceSection& section, const GlideCursor& glide, float bendFactor, float target)
+        : serial{glide,
+                 target,
+                 oscillatorIncrement(section.oscillators[0], bendFactor),
+                 oscillatorIncrement(section.oscillators[1], bendFactor),
+                 section.oscillators[0].phase,
+                 section.oscillators[1].phase,
+                 section.envLevel,
+                 section.envState,
+                 section.accentPeak},
+          filter{section.oscMix, section.y1, section.y2, section.a0, section.b1, section.b2, section.filterType == 1},
+          shapesA(shapeSettings(section.oscillators[0])), shapesB(shapeSettings(section.oscillators[1])),
+          drive(section.drive), gainLeft(section.gainLeft), gainRight(section.gainRight),
+          driveTarget(section.driveTarget), gainLeftTarget(section.gainLeftTarget),
+          gainRightTarget(section.gainRightTarget), alternatingPan(section.panMode == 1), accent(section.accent),
+          limit(clipLimit(drive, accent))
+    {
+    }
+
+    void store(VoiceSection& section, GlideCursor& glide) const
+    {
+        section.oscillators[0].phase = serial.phaseA;
+        section.oscillators[1].phase = serial.phaseB;
+        section.envLevel = serial.envLevel;
+        section.envState = serial.envState;
+        glide = serial.cursor;
+        section.oscMix = filter.oscMix;
+        section.y1 = filter.y1;
+        section.y2 = filter.y2;
+        section.drive = drive;
+        section.gainLeft = gainLeft;
+        section.gainRight = gainRight;
+    }
+
+    /// Both oscillators' shapes for the piece's samples.
+    void runShapes(const VoiceKernels& kernels, int32_t n)
+    {
+        float* const phases[4] = {arrays.firstA, arrays.secondA, arrays.firstB, arrays.secondB};
+        const int32_t padded = padForKernels(phases, 4, n);
+        const OscillatorPhases stepped{arrays.firstA, arrays.secondA, arrays.firstB, arrays.secondB};
+        kernels.oscillator(shapesA, shapesB, stepped, arrays.mix, padded);
+    }
+
+    /// Drive and gains at their targets: the smoothing would give the same numbers on every
+    /// sample of the piece.
+    bool steady() const
+    {
+        return drive == driveTarget && gainLeft == gainLeftTarget && gainRight == gainRightTarget;
+    }
+
+    /// After the filter pass over the piece, at steady drive and gains: the drive stage, then
+    /// the piece into the outputs.
+    void finishSteady(const VoiceKernels& kernels, double inversePi, float* left, float* right, int32_t n)
+    {
+        if (drive > 0.0f) {
+            float* const signals[1] = {arrays.signal};
+            kernels.drive(arrays.signal, padForKernels(signals, 1, n), drive, limit, inversePi);
+        }
+        if (channelsApart(left, right, n)) {
+            addToOutputs(arrays.signal, gainLeft, gainRight, left, right, n);
+            return;
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            left[j] += arrays.signal[j] * gainLeft;
+            right[j] += arrays.signal[j] * gainRight;
+        }
+    }
+
+    /// Drive or gains moving: the rest of renderSection's sample, one sample at a time.
+    void renderMoving(const RenderRates& rates, float* left, float* right, int32_t n)
+    {
+        FilterState state = filter;
+        for (int32_t j = 0; j < n; ++j) {
+            if (drive != driveTarget) {
+                drive = approach(drive, driveTarget, rates.driveStep);
+                limit = clipLimit(drive, accent);
+            }
+            const float envLevel = arrays.env[j];
+            if (alternatingPan) {
+                gainLeft = approachAlternating(gainLeft, gainLeftTarget, rates.gainStep, envLevel);
+                gainRight = approachAlternating(gainRight, gainRightTarget, rates.gainStep, envLevel);
+            } else {
+                gainLeft = approach(gainLeft, gainLeftTarget, rates.gainStep);
+                gainRight = approach(gainRight, gainRightTarget, rates.gainStep);
+            }
+            state.step(j, arrays);
+            float shaped = arrays.signal[j];
+            if (drive > 0.0f) {
+                shaped = shaped + drive * sine(kPi * shaped);
+                shaped = std::clamp(shaped, -limit, limit);
+            }
+            left[j] += shaped * gainLeft;
+            right[j] += shaped * gainRight;
+        }
+        filter = state;
+    }
+
+    SerialState serial;
+    FilterState filter;
+    const OscillatorShapeSettings shapesA;
+    const OscillatorShapeSettings shapesB;
+    float drive;
+    float gainLeft;
+    float gainRight;
+    const float driveTarget;
+    const float gainLeftTarget;
+    const float gainRightTarget;
+    const bool alternatingPan;
+    const float accent;
+    float limit;
+    PieceArrays arrays;
+};
+
+/// The serial pass over n samples, or the filter pass, the carried state in locals.
+inline void serialPass(SectionPasses& a, int32_t n, const RenderRates& rates)
+{
+    SerialState state = a.serial;
+    for (int32_t j = 0; j < n; ++j)
+        state.step(j, a.arrays, rates);
+    a.serial = state;
+}
+
+inline void filterPass(SectionPasses& a, int32_t n)
+{
+    FilterState state = a.filter;
+    for (int32_t j = 0; j < n; ++j)
+        state.step(j, a.arrays);
+    a.filter = state;
+}
+
+/// One piece of a section's slice after its serial pass and its shapes: the filter pass, the
+/// drive and the outputs.
+inline void finishPiece(SectionPasses& section, const VoiceKernels& kernels, const PassRates& rates, float* left,
+                        float* right, int32_t n)
+{
+    if (section.steady()) {
+        filterPass(section, n);
+        section.finishSteady(kernels, rates.inversePi, left, right, n);
+    } else {
+        section.renderMoving(rates.steps, left, right, n);
+    }
+}
+
+/// The pieces of one section's slice.
+void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const PassRates& rates,
+                  float* const outputs[2], int32_t start, int32_t count)
+{
+    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
+        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
+        serialPass(section, n, rates.steps);
+        section.runShapes(kernels, n);
+        finishPiece(section, kernels, rates, outputs[0] + pieceStart, outputs[1] + pieceStart, n);
+    }
+}
+
+}  // namespace
+
+void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
+                                        int32_t start, int32_t count)
+{
+    // The steps and 1 / pi are taken once per rate and rounding mode, rather than on every call:
+    // the same numbers, without their divisions in the fixed cost of a small block.
+    const uint32_t controlWord = currentControlWord();
+    if (passRates.sampleRate != sampleRate || passRates.controlWord != controlWord)
+        passRates = PassRates{RenderRates(sampleRate), runtimeInversePi(), sampleRate, controlWord};
+    SectionPasses passes(section, glide, bendFactor, glideTarget);
+    renderPieces(passes, *kernels, passRates, outputs, start, count);
+    passes.store(section, glide);
 }
 
 }  // namespace gorak

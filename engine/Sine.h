@@ -3,6 +3,8 @@
 // the same numbers on every platform, and cheap (the Windows runtime's sinf goes through the
 // x87 fsin and costs ten times as much as this).
 
+#include "engine/SineSeries.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -15,25 +17,20 @@ inline float sine(float x)
 {
     // From 2^23 x pi on (reached only by a filter gone unstable) the reduction below would lose
     // its precision: such arguments give 0. Infinities and NaN give NaN.
-    constexpr float kLargest = 26353588.0f;
+    using namespace sine_series;
     if (!(std::fabs(x) < kLargest))
         return x * 0.0f;
-    constexpr double kDoublePi = 3.14159265358979323846;
     const double y = static_cast<double>(x);
     // The nearest whole number of half-turns, by conversion (exact here, and unlike floor or
-    // nearbyint neither a library call nor subject to the rounding mode).
+    // nearbyint neither a library call nor subject to the rounding mode). 1 / pi is divided
+    // here, at run time and so under the block's truncation: one unit in the last place below
+    // the constant a compiler would fold; the vector kernels divide it at run time too.
     const double t = y * (1.0 / kDoublePi) + 0.5;
     int64_t turns = static_cast<int64_t>(t);
     if (static_cast<double>(turns) > t)
         --turns;
     const double r = y - static_cast<double>(turns) * kDoublePi;
     const double z = r * r;
-    constexpr double c3 = -1.0 / 6.0;
-    constexpr double c5 = -c3 / 20.0;
-    constexpr double c7 = -c5 / 42.0;
-    constexpr double c9 = -c7 / 72.0;
-    constexpr double c11 = -c9 / 110.0;
-    constexpr double c13 = -c11 / 156.0;
     // Estrin's scheme: short dependency chains.
     const double z2 = z * z;
     const double low = (c3 + z * c5) + z2 * (c7 + z * c9);

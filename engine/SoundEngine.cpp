@@ -20,10 +20,18 @@ SoundEngine::SoundEngine(ParameterView parameterValues, EngineListener& engineLi
         panSinTable[i] = static_cast<float>(std::sin(angle));
     }
 
+    setKernelLevel(detectedKernelLevel());
     eventQueue.reset();
     resetEngine();
     resetControllers();
     tickCountdown = 0.0f;
+}
+
+void SoundEngine::setKernelLevel(KernelLevel level)
+{
+    kernelLevel = level < detectedKernelLevel() ? level : detectedKernelLevel();
+    kernels = voiceKernels(kernelLevel);
+    effects.setKernelLevel(kernelLevel);
 }
 
 bool SoundEngine::setSampleRate(float rate)
@@ -85,6 +93,7 @@ void SoundEngine::resetControllers()
 {
     channelVolume = 1.0f;
     bendFactor = 1.0f;
+    bendOfFactor = InputMemo{};  // bendFactor no longer follows from bendCurrent
     bendTarget = 0.5f;
 }
 

@@ -20,9 +20,13 @@
 #include "engine/EngineTuning.h"
 #include "engine/EventQueue.h"
 #include "engine/GlideCursor.h"
+#include "engine/InputMemo.h"
+#include "engine/KernelLevel.h"
 #include "engine/MidiEvent.h"
 #include "engine/NoteStack.h"
 #include "engine/ParameterView.h"
+#include "engine/RenderRates.h"
+#include "engine/VoiceKernels.h"
 #include "engine/VoiceSection.h"
 #include "engine/effects/EffectsChain.h"
 
@@ -68,6 +72,10 @@ public:
     void resetEngine();
     /// Channel volume 1, pitch bend centred.
     void resetControllers();
+    /// Which inner loops run (detectedKernelLevel() from construction on). All levels render the
+    /// same bytes; a level above the detected one is held to it. Call while no block runs.
+    void setKernelLevel(KernelLevel level);
+    KernelLevel getKernelLevel() const { return kernelLevel; }
 
     /// Turns the block's MIDI messages into queued records; the channel-mode controllers reset
     /// at once. Returns 1.
@@ -101,15 +109,21 @@ private:
     void finishSlice();
     void renderSection(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
                        int32_t count);
+    void renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
+                               int32_t count);
     void renderEffects(float* const outputs[2], int32_t start, int32_t count);
     void updateMeters(int32_t sliceLength);
 
     ParameterView parameters;
     EngineListener& listener;
+    KernelLevel kernelLevel = KernelLevel::kScalar;
+    const VoiceKernels* kernels = nullptr;  // null: the scalar loops
+    PassRates passRates{RenderRates(kConstructionSampleRateHz), 0.0, 0.0f, 0};
 
     float bendCurrent = 0.5f;
     float bendTarget = 0.5f;
     float bendFactor = 1.0f;
+    InputMemo bendOfFactor;  // the bendCurrent bendFactor was computed from
     float channelVolume = 1.0f;
     float sampleRate = kConstructionSampleRateHz;
     int32_t activityCountdown = 0;

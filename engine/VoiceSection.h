@@ -50,6 +50,9 @@ struct VoiceSection {
     float lastCutoff;  // -1 asks the next tick to restart the sweep
     float lastResonance;
     float lastEnvMod;
+    InputMemo resonanceOfQ;       // the resonance q was computed from
+    InputMemo decayOfSweepDecay;  // the DECAY value and the rate sweepDecay was computed from
+    InputMemo rateOfSweepDecay;
 };
 
 }  // namespace gorak

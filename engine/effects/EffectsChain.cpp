@@ -35,6 +35,16 @@ void EffectsChain::setSampleRate(float sampleRate)
     gorak::setSampleRate(equaliser.get(), sampleRate);
 }
 
+void EffectsChain::setKernelLevel(KernelLevel level)
+{
+    if (delay != nullptr)
+        delay->kernels = level;
+    if (reverb != nullptr)
+        reverb->kernels = level;
+    if (equaliser != nullptr)
+        equaliser->kernels = level;
+}
+
 void EffectsChain::clear()
 {
     gorak::clear(delay.get());
@@ -64,6 +74,13 @@ void EffectsChain::process(float* const pair[2], int32_t count)
     runOrClear(delay.get(), pair, count, lastDelayLevel);
     runOrClear(reverb.get(), pair, count, lastReverbLevel);
     gorak::process(equaliser.get(), pair, pair, count);
+}
+
+void EffectsChain::process(float* const pair[2], int32_t count, float sums[2])
+{
+    runOrClear(delay.get(), pair, count, lastDelayLevel);
+    runOrClear(reverb.get(), pair, count, lastReverbLevel);
+    processAndSum(equaliser.get(), pair, count, sums);
 }
 
 }  // namespace gorak

@@ -6,6 +6,7 @@
 // Threads: process and the settings run on the audio thread; the sample rate and clear come
 // from the lifecycle calls, which the host makes while no block is rendered.
 
+#include "engine/KernelLevel.h"
 #include "engine/effects/EffectPtr.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ShelvingEq.h"
@@ -29,6 +30,8 @@ public:
 
     /// The delay, then the reverb, then the equaliser (which designs its shelves anew).
     void setSampleRate(float sampleRate);
+    /// The inner loops the three effects run (all levels give the same numbers).
+    void setKernelLevel(KernelLevel level);
     /// Silences the delay's and the reverb's memories; the equaliser keeps its state.
     void clear();
 
@@ -41,6 +44,8 @@ public:
     /// bypassed while their wet level is 0 and cleared once, on the first slice after it became
     /// 0, so a level turned down erases the tail. The equaliser always runs.
     void process(float* const pair[2], int32_t count);
+    /// process, then sums[c] += |channel c's output| for each sample in turn (the output meters).
+    void process(float* const pair[2], int32_t count, float sums[2]);
 
 private:
     friend class testing::EffectsChainTestView;

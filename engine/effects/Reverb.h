@@ -4,6 +4,7 @@
 // null record.
 
 #include "engine/EngineTuning.h"
+#include "engine/KernelLevel.h"
 
 #include <cstdint>
 
@@ -31,6 +32,7 @@ struct Reverb {
     float width;
     CombFilter combs[2 * kReverbTunings];               // per tuning: left, then right
     AllpassFilter allpasses[2 * kReverbAllpassTunings];  // per tuning: left, then right
+    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };
 
 /// Null when memory is short.

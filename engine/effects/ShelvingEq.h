@@ -2,6 +2,8 @@
 // The fixed output equaliser: per channel a low shelf and a high shelf in cascade.
 // A plain record with free-standing operations; each does nothing for a null record.
 
+#include "engine/KernelLevel.h"
+
 #include <cstdint>
 
 namespace gorak {
@@ -23,6 +25,7 @@ struct ShelvingEq {
     float x2[kShelvingEqStages];
     float y1[kShelvingEqStages];
     float y2[kShelvingEqStages];
+    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };
 
 /// Null when memory is short.
@@ -33,5 +36,8 @@ void destroy(ShelvingEq* equaliser);
 int32_t setSampleRate(ShelvingEq* equaliser, float sampleRate);
 void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t stage);
 void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count);
+/// process in place on both channels, then sums[c] += |channel c's output| sample by sample: the
+/// output meters' sums, taken in the same loop where the kernels allow it.
+void processAndSum(ShelvingEq* equaliser, float* const pair[2], int32_t count, float sums[2]);
 
 }  // namespace gorak

@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gorak {
 
 namespace {
@@ -33,6 +37,34 @@ void freeLines(StereoDelay& delay)
     }
     delay.capacity = 0;
 }
+
+#if defined(__SSE2__)
+
+/// Four samples at a time while the four slots lie before the line's end: lanes are samples, each
+/// reading and writing its own slot, in the scalar order of operations. Returns the samples done.
+int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
+                      float wet)
+{
+    float* cursor = line.cursor;
+    const int64_t slots = line.end - cursor;
+    const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / 4);
+    const __m128 offset = _mm_set1_ps(kLoopInputOffset);
+    const __m128 feedback = _mm_set1_ps(line.feedback);
+    const __m128 dryGain = _mm_set1_ps(dryOffset);
+    const __m128 wetGain = _mm_set1_ps(wet);
+    for (int32_t i = 0; i < 4 * groups; i += 4) {
+        const __m128 x = _mm_sub_ps(_mm_loadu_ps(input + i), offset);
+        const __m128 d = _mm_loadu_ps(cursor);
+        _mm_storeu_ps(cursor, _mm_add_ps(x, _mm_mul_ps(d, feedback)));
+        const __m128 out = _mm_loadu_ps(output + i);
+        _mm_storeu_ps(output + i, _mm_add_ps(_mm_add_ps(out, _mm_mul_ps(x, dryGain)), _mm_mul_ps(d, wetGain)));
+        cursor += 4;
+    }
+    line.cursor = cursor == line.end ? line.buffer : cursor;
+    return 4 * groups;
+}
+
+#endif
 
 void runLine(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
              float wet)
@@ -62,6 +94,7 @@ StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
     delay->wet = kDelayDefaultWet;
     delay->dry = kDelayDefaultDry;
     delay->maxMilliseconds = maxMilliseconds;
+    delay->kernels = detectedKernelLevel();
     if (setSampleRate(delay, sampleRate) == 0) {
         destroy(delay);
         return nullptr;
@@ -177,7 +210,19 @@ void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2]
         DelayLine& line = delay->lines[c];
         if (line.buffer == nullptr || inputs[c] == nullptr || outputs[c] == nullptr)
             continue;
-        runLine(line, inputs[c], outputs[c], count, dryOffset, wet);
+        int32_t done = 0;
+#if defined(__SSE2__)
+        // Up to the line's end in vectors, then on sample by sample from its start.
+        if (delay->kernels != KernelLevel::kScalar) {
+            while (done < count) {
+                done += runLineGroups(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
+                const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
+                runLine(line, inputs[c] + done, outputs[c] + done, tail, dryOffset, wet);
+                done += tail;
+            }
+        }
+#endif
+        runLine(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
     }
 }
 

@@ -2,6 +2,8 @@
 // FX1: a stereo feedback delay, one line per channel with the same length and feedback.
 // A plain record with free-standing operations; each operation does nothing for a null record.
 
+#include "engine/KernelLevel.h"
+
 #include <cstdint>
 
 namespace gorak {
@@ -21,6 +23,7 @@ struct StereoDelay {
     float wet;
     float dry;
     DelayLine lines[2];  // left, right
+    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };
 
 /// Null when memory is short.

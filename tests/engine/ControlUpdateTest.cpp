@@ -202,6 +202,53 @@ TEST_F(ControlUpdateTest, PitchBendIsFollowedInSteps)
     EXPECT_NEAR(view().bendFactor(), 1.0f, 1e-6f);
 }
 
+// The tick keeps the exponentials of unchanged values from the tick before; each must still
+// follow every change of its value, back and forth, and a reset of what it was kept for.
+TEST_F(ControlUpdateTest, KeptExponentialsFollowEveryChangeOfTheirValue)
+{
+    struct Kept {
+        const char* name;
+        int32_t parameter;
+        float (*read)(EngineTestView&);
+    };
+    const Kept kept[] = {
+        {"tune factor", TUNE1, [](EngineTestView& v) { return v.section(0).oscillators[0].tuneFactor; }},
+        {"q", RESONANCE12, [](EngineTestView& v) { return v.section(0).q; }},
+        {"sweep decay", DECAY12, [](EngineTestView& v) { return v.section(0).sweepDecay; }},
+    };
+    for (const Kept& k : kept) {
+        setParameter(k.parameter, 0.25f);
+        tick();
+        EngineTestView observed = view();
+        const float first = k.read(observed);
+        tick();
+        EXPECT_EQ(k.read(observed), first) << k.name;
+        setParameter(k.parameter, 0.75f);
+        tick();
+        EXPECT_NE(k.read(observed), first) << k.name << " follows a change";
+        setParameter(k.parameter, 0.25f);
+        tick();
+        EXPECT_EQ(k.read(observed), first) << k.name << " follows the change back";
+        setParameter(k.parameter, -0.0f);
+        tick();
+        const float negativeZero = k.read(observed);
+        setParameter(k.parameter, 0.0f);
+        tick();
+        EXPECT_EQ(k.read(observed), negativeZero) << k.name << " at +0 and -0";
+    }
+
+    // The controllers' reset sets the bend factor to 1 without a tick; the next tick computes it
+    // again from the bend it finds, even where that did not move.
+    view().bendTarget() = 1.0f;
+    for (int i = 0; i < 60; ++i)
+        tick();
+    const float bent = view().bendFactor();
+    engine->resetControllers();
+    view().bendTarget() = view().bendCurrent();
+    tick();
+    EXPECT_EQ(view().bendFactor(), bent);
+}
+
 TEST_F(ControlUpdateTest, AnyFloatInAnyParameterStaysInsideTheTables)
 {
     const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

@@ -80,4 +80,14 @@ MidiSequence makeBenchPhrase(double beats)
     return sequence;
 }
 
+MidiSequence makeSilencePhrase()
+{
+    PhraseBuilder phrase;
+    phrase.note(0.0, 1.0, kRootNote + 12, 127);
+    MidiSequence sequence;
+    sequence.messages = phrase.messages;
+    sequence.tempoChanges.push_back(TempoChange{0.0, kBenchBeatsPerMinute});
+    return sequence;
+}
+
 }  // namespace gorak::host

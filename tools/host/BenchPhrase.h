@@ -13,4 +13,8 @@ constexpr double kBenchLoopBeats = 16.0;
 /// Enough loops of the phrase to cover the given number of beats.
 MidiSequence makeBenchPhrase(double beats);
 
+/// One accented note of one beat at the start, then silence: what a synth costs while its
+/// effects ring out and fall silent.
+MidiSequence makeSilencePhrase();
+
 }  // namespace gorak::host
