@@ -20,6 +20,8 @@ test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-
 test_packages+=(sox openttd-openmsx)
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzzing host.
 test_packages+=(clang libclang-rt-dev)
+# The README's commands run in a scratch copy of the tree's tracked files, listed by git.
+test_packages+=(git)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
