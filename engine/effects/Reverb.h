@@ -32,6 +32,7 @@ struct Reverb {
     float width;
     CombFilter combs[2 * kReverbTunings];               // per tuning: left, then right
     AllpassFilter allpasses[2 * kReverbAllpassTunings];  // per tuning: left, then right
+    int32_t shortestSize;  // the smallest of the 24 memories; 0 without memories (all or none exist)
     KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };
 

@@ -12,15 +12,7 @@ namespace gorak {
 
 namespace {
 
-constexpr int32_t kCombs = 2 * kReverbTunings;
-constexpr int32_t kAllpasses = 2 * kReverbAllpassTunings;
-constexpr int32_t kEights = kCombs / 8;
-
-/// Where each memory's four slots of the run's first group lie, lowest first.
-struct ReverbSlots {
-    float* combs[kCombs];
-    float* allpasses[kAllpasses];
-};
+constexpr int32_t kEights = kReverbCombs / 8;
 
 inline __m128 reverseLanes(__m128 v)
 {
@@ -41,17 +33,20 @@ inline void transposeHalves(__m256 rows[4])
     rows[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
 
+inline float* groupSlots(uintptr_t base, int32_t group)
+{
+    return reinterpret_cast<float*>(base - sizeof(float) * kReverbGroup * static_cast<uintptr_t>(group));
+}
+
 }  // namespace
 
-// The lanes as in Reverb.cpp's runGroups: a comb's four slots load in memory order (lane 3 the
+// The lanes as in Reverb.cpp's runGroupsSse2: a comb's four slots load in memory order (lane 3 the
 // group's first sample); the channel sums add comb after comb in the scalar order; for the
 // damping recursion, combs 8e + c and 8e + 4 + c share row c (low and high half), the transpose
 // puts combs in lanes, and each lane runs one comb's recursion sample after sample.
-void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLeft, const float* inRight,
-                         float* outLeft, float* outRight, int32_t start, int32_t groups)
+void runReverbGroupsAvx2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& signal, int32_t first,
+                         int32_t groups)
 {
-    CombFilter* const combs = reverb.combs;
-    AllpassFilter* const allpasses = reverb.allpasses;
     const __m256 feedback = _mm256_set1_ps(g.feedback);
     const __m256 damp1 = _mm256_set1_ps(g.damp1);
     const __m256 damp2 = _mm256_set1_ps(g.damp2);
@@ -59,28 +54,15 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
     const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
     const __m128 wet1 = _mm_set1_ps(g.wet1);
     const __m128 wet2 = _mm_set1_ps(g.wet2);
-    // Lanes of stores[e]: combs 8e .. 8e + 3 in the low half, 8e + 4 .. 8e + 7 in the high one.
+    // Lanes of stores[e]: combs 8e .. 8e + 7.
     __m256 stores[kEights];
-    for (int32_t e = 0; e < kEights; ++e) {
-        const CombFilter* const eight = combs + 8 * e;
-        stores[e] = _mm256_setr_ps(eight[0].filterStore, eight[1].filterStore, eight[2].filterStore,
-                                   eight[3].filterStore, eight[4].filterStore, eight[5].filterStore,
-                                   eight[6].filterStore, eight[7].filterStore);
-    }
+    for (int32_t e = 0; e < kEights; ++e)
+        stores[e] = _mm256_load_ps(run.stores + 8 * e);
 
-    // No memory wraps during the run: group n reads and writes its slots 4n floats below the
-    // first group's.
-    ReverbSlots slots;
-    for (int32_t c = 0; c < kCombs; ++c)
-        slots.combs[c] = combs[c].buffer + combs[c].index - (kReverbGroup - 1);
-    for (int32_t a = 0; a < kAllpasses; ++a)
-        slots.allpasses[a] = allpasses[a].buffer + allpasses[a].index - (kReverbGroup - 1);
-
-    for (int32_t group = 0; group < groups; ++group) {
-        const int32_t i = start + group * kReverbGroup;
-        const int32_t down = -kReverbGroup * group;
-        const __m128 left = _mm_loadu_ps(inLeft + i);
-        const __m128 right = _mm_loadu_ps(inRight + i);
+    for (int32_t group = first; group < first + groups; ++group) {
+        const int32_t i = kReverbGroup * group;
+        const __m128 left = _mm_loadu_ps(signal.inLeft + i);
+        const __m128 right = _mm_loadu_ps(signal.inRight + i);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(kReverbInputGain)),
                                     _mm_set1_ps(kLoopInputOffset));
         const __m256 xs[kReverbGroup] = {
@@ -92,9 +74,12 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
         __m128 accLeft = _mm_setzero_ps();
         __m128 accRight = _mm_setzero_ps();
         for (int32_t e = 0; e < kEights; ++e) {
+            float* slots[8];
+            for (int32_t c = 0; c < 8; ++c)
+                slots[c] = groupSlots(run.combBases[8 * e + c], group);
             __m128 eight[8];
             for (int32_t c = 0; c < 8; ++c)
-                eight[c] = _mm_loadu_ps(slots.combs[8 * e + c] + down);
+                eight[c] = _mm_loadu_ps(slots[c]);
             // Even combs are left, odd ones right: comb order within each sum.
             for (int32_t c = 0; c < 8; c += 2) {
                 accLeft = _mm_add_ps(accLeft, eight[c]);
@@ -114,14 +99,14 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
             stores[e] = store;
             transposeHalves(rows);
             for (int32_t c = 0; c < 4; ++c) {
-                _mm_storeu_ps(slots.combs[8 * e + c] + down, _mm256_castps256_ps128(rows[c]));
-                _mm_storeu_ps(slots.combs[8 * e + c + 4] + down, _mm256_extractf128_ps(rows[c], 1));
+                _mm_storeu_ps(slots[c], _mm256_castps256_ps128(rows[c]));
+                _mm_storeu_ps(slots[c + 4], _mm256_extractf128_ps(rows[c], 1));
             }
         }
 
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                float* const allpassSlots = slots.allpasses[2 * k + side] + down;
+                float* const allpassSlots = groupSlots(run.allpassBases[2 * k + side], group);
                 __m128& acc = side == 0 ? accLeft : accRight;
                 const __m128 b = _mm_loadu_ps(allpassSlots);
                 _mm_storeu_ps(allpassSlots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
@@ -131,32 +116,18 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
 
         accLeft = reverseLanes(accLeft);
         accRight = reverseLanes(accRight);
-        const __m128 outL = _mm_loadu_ps(outLeft + i);
-        const __m128 outR = _mm_loadu_ps(outRight + i);
-        _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
-                                                         _mm_mul_ps(accLeft, wet1)),
-                                              _mm_mul_ps(accRight, wet2)));
-        _mm_storeu_ps(outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
-                                                          _mm_mul_ps(accRight, wet1)),
-                                               _mm_mul_ps(accLeft, wet2)));
+        const __m128 outL = _mm_loadu_ps(signal.outLeft + i);
+        const __m128 outR = _mm_loadu_ps(signal.outRight + i);
+        _mm_storeu_ps(signal.outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
+                                                                _mm_mul_ps(accLeft, wet1)),
+                                                     _mm_mul_ps(accRight, wet2)));
+        _mm_storeu_ps(signal.outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
+                                                                 _mm_mul_ps(accRight, wet1)),
+                                                      _mm_mul_ps(accLeft, wet2)));
     }
 
-    for (int32_t e = 0; e < kEights; ++e) {
-        alignas(32) float lanes[8];
-        _mm256_store_ps(lanes, stores[e]);
-        for (int32_t c = 0; c < 8; ++c)
-            combs[8 * e + c].filterStore = lanes[c];
-    }
-    for (CombFilter& comb : reverb.combs) {
-        comb.index -= kReverbGroup * groups;
-        if (comb.index < 0)
-            comb.index += comb.size;
-    }
-    for (AllpassFilter& allpass : reverb.allpasses) {
-        allpass.index -= kReverbGroup * groups;
-        if (allpass.index < 0)
-            allpass.index += allpass.size;
-    }
+    for (int32_t e = 0; e < kEights; ++e)
+        _mm256_store_ps(run.stores + 8 * e, stores[e]);
 }
 
 }  // namespace gorak

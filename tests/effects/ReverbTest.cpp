@@ -1,6 +1,7 @@
 #include "engine/effects/Reverb.h"
 
 #include "engine/effects/EffectPtr.h"
+#include "engine/effects/ReverbGroups.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -16,6 +17,12 @@ using testing::StereoSignal;
 using testing::processInPlace;
 
 using ReverbPtr = EffectPtr<Reverb>;
+
+/// What a memory of size floats allocates: its slots and the vector groups' guard below them.
+size_t memoryBytes(size_t size)
+{
+    return sizeof(float) * (size + kReverbGuard);
+}
 
 ReverbPtr makeReverb(float sampleRate = 44100.0f)
 {
@@ -250,7 +257,7 @@ TEST(ReverbClear, SilencesTheMemoriesAndKeepsPositionsAndLoopStates)
 
 TEST(ReverbAllocation, CreateReturnsNoneWhenTheRecordOrAMemoryCannotBeHad)
 {
-    for (size_t bytes : {sizeof(Reverb), sizeof(float) * 1116, sizeof(float) * 248}) {
+    for (size_t bytes : {sizeof(Reverb), memoryBytes(1116), memoryBytes(248)}) {
         const testing::AllocationFailure failure(bytes);
         EXPECT_EQ(createReverb(44100.0f), nullptr) << bytes;
         EXPECT_GE(failure.refused(), 1) << bytes;
@@ -263,7 +270,7 @@ TEST(ReverbAllocation, AFailedRateChangeLeavesAReverbThatPassesTheSignalThrough)
 {
     ReverbPtr reverb = makeReverb();
     {
-        const testing::AllocationFailure failure(sizeof(float) * 1760);
+        const testing::AllocationFailure failure(memoryBytes(1760));
         EXPECT_EQ(setSampleRate(reverb.get(), 48000.0f), 0);
     }
     EXPECT_EQ(reverb->sampleRate, 0.0f);
