@@ -97,14 +97,22 @@ void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t
     }
     if (slice.rendered == 0)
         beginSlice(count);
-    for (int32_t s = 0; s < 2; ++s) {
-        VoiceSection& section = sections[s];
-        if (!slice.sounding[s])
-            snapToTargets(section);
-        else if (kernels != nullptr)
-            renderSectionInPasses(section, slice.glide[s], outputs, start, count);
-        else
-            renderSection(section, slice.glide[s], outputs, start, count);
+    // Side by side piece by piece only when the channels lie apart: with overlapping channels a
+    // sample can take its two sections' additions through both channels, in an order that
+    // depends on how far each section has come.
+    if (kernels != nullptr && slice.sounding[0] && slice.sounding[1]
+        && channelsApart(outputs[0] + start, outputs[1] + start, count)) {
+        renderBothSectionsInPasses(outputs, start, count);
+    } else {
+        for (int32_t s = 0; s < 2; ++s) {
+            VoiceSection& section = sections[s];
+            if (!slice.sounding[s])
+                snapToTargets(section);
+            else if (kernels != nullptr)
+                renderSectionInPasses(section, slice.glide[s], outputs, start, count);
+            else
+                renderSection(section, slice.glide[s], outputs, start, count);
+        }
     }
     slice.rendered += count;
     if (slice.rendered >= slice.length)
@@ -481,6 +489,34 @@ inline void filterPass(SectionPasses& a, int32_t n)
     a.filter = state;
 }
 
+/// Both sections' serial passes in one loop, and their filter passes in another. The two
+/// sections share no state within a slice (section 34's glide was taken ahead in beginSlice), so
+/// each section's steps are the same operations in the same order as in its own pass; side by
+/// side, the processor overlaps the two sections' chains of dependent operations.
+inline void serialPasses(SectionPasses& a, SectionPasses& b, int32_t n, const RenderRates& rates)
+{
+    SerialState first = a.serial;
+    SerialState second = b.serial;
+    for (int32_t j = 0; j < n; ++j) {
+        first.step(j, a.arrays, rates);
+        second.step(j, b.arrays, rates);
+    }
+    a.serial = first;
+    b.serial = second;
+}
+
+inline void filterPasses(SectionPasses& a, SectionPasses& b, int32_t n)
+{
+    FilterState first = a.filter;
+    FilterState second = b.filter;
+    for (int32_t j = 0; j < n; ++j) {
+        first.step(j, a.arrays);
+        second.step(j, b.arrays);
+    }
+    a.filter = first;
+    b.filter = second;
+}
+
 /// One piece of a section's slice after its serial pass and its shapes: the filter pass, the
 /// drive and the outputs.
 inline void finishPiece(SectionPasses& section, const VoiceKernels& kernels, const PassRates& rates, float* left,
@@ -506,19 +542,58 @@ void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const Pas
     }
 }
 
+/// Both sections' slice, piece by piece: section 12's piece reaches the outputs before section
+/// 34's, so every output sample adds the two sections in the order of renderSections' loop.
+void renderPiecePairs(SectionPasses& first, SectionPasses& second, const VoiceKernels& kernels,
+                      const PassRates& rates, float* const outputs[2], int32_t start, int32_t count)
+{
+    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
+        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
+        float* const left = outputs[0] + pieceStart;
+        float* const right = outputs[1] + pieceStart;
+        serialPasses(first, second, n, rates.steps);
+        first.runShapes(kernels, n);
+        second.runShapes(kernels, n);
+        if (first.steady() && second.steady()) {
+            filterPasses(first, second, n);
+            first.finishSteady(kernels, rates.inversePi, left, right, n);
+            second.finishSteady(kernels, rates.inversePi, left, right, n);
+        } else {
+            finishPiece(first, kernels, rates, left, right, n);
+            finishPiece(second, kernels, rates, left, right, n);
+        }
+    }
+}
+
 }  // namespace
 
-void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
-                                        int32_t start, int32_t count)
+const PassRates& SoundEngine::currentPassRates()
 {
     // The steps and 1 / pi are taken once per rate and rounding mode, rather than on every call:
     // the same numbers, without their divisions in the fixed cost of a small block.
     const uint32_t controlWord = currentControlWord();
     if (passRates.sampleRate != sampleRate || passRates.controlWord != controlWord)
         passRates = PassRates{RenderRates(sampleRate), runtimeInversePi(), sampleRate, controlWord};
+    return passRates;
+}
+
+void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
+                                        int32_t start, int32_t count)
+{
+    const PassRates& rates = currentPassRates();
     SectionPasses passes(section, glide, bendFactor, glideTarget);
-    renderPieces(passes, *kernels, passRates, outputs, start, count);
+    renderPieces(passes, *kernels, rates, outputs, start, count);
     passes.store(section, glide);
+}
+
+void SoundEngine::renderBothSectionsInPasses(float* const outputs[2], int32_t start, int32_t count)
+{
+    const PassRates& rates = currentPassRates();
+    SectionPasses first(sections[0], slice.glide[0], bendFactor, glideTarget);
+    SectionPasses second(sections[1], slice.glide[1], bendFactor, glideTarget);
+    renderPiecePairs(first, second, *kernels, rates, outputs, start, count);
+    first.store(sections[0], slice.glide[0]);
+    second.store(sections[1], slice.glide[1]);
 }
 
 }  // namespace gorak
