@@ -489,22 +489,11 @@ inline void filterPass(SectionPasses& a, int32_t n)
     a.filter = state;
 }
 
-/// Both sections' serial passes in one loop, and their filter passes in another. The two
-/// sections share no state within a slice (section 34's glide was taken ahead in beginSlice), so
+/// Both sections' filter passes in one loop. The two sections share no state within a slice, so
 /// each section's steps are the same operations in the same order as in its own pass; side by
-/// side, the processor overlaps the two sections' chains of dependent operations.
-inline void serialPasses(SectionPasses& a, SectionPasses& b, int32_t n, const RenderRates& rates)
-{
-    SerialState first = a.serial;
-    SerialState second = b.serial;
-    for (int32_t j = 0; j < n; ++j) {
-        first.step(j, a.arrays, rates);
-        second.step(j, b.arrays, rates);
-    }
-    a.serial = first;
-    b.serial = second;
-}
-
+/// side, the processor overlaps the two filters' chains of dependent operations (each sample's
+/// output waits on the previous one's). The serial passes stay apart: they gain nothing side by
+/// side, and together in one loop they slow small blocks.
 inline void filterPasses(SectionPasses& a, SectionPasses& b, int32_t n)
 {
     FilterState first = a.filter;
@@ -551,7 +540,8 @@ void renderPiecePairs(SectionPasses& first, SectionPasses& second, const VoiceKe
         const int32_t n = std::min(kPieceLength, start + count - pieceStart);
         float* const left = outputs[0] + pieceStart;
         float* const right = outputs[1] + pieceStart;
-        serialPasses(first, second, n, rates.steps);
+        serialPass(first, n, rates.steps);
+        serialPass(second, n, rates.steps);
         first.runShapes(kernels, n);
         second.runShapes(kernels, n);
         if (first.steady() && second.steady()) {
