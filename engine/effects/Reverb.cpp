@@ -15,8 +15,8 @@ namespace gorak {
 namespace {
 
 constexpr int32_t kMemoryCount = 2 * kReverbTunings + 2 * kReverbAllpassTunings;
-// The vector groups need memories longer than a group and its guard; shorter ones (at rates far
-// below the engine's) take the per-sample loop.
+// The vector groups need memories of two groups at least (a run may not reach a memory's slots
+// twice); shorter ones, at rates far below the engine's, take the per-sample loop.
 constexpr int32_t kShortestGroupedSize = 2 * kReverbGroup;
 
 /// trunc(milliseconds x rate x 0.001), or 0 when that is not a usable size.
@@ -133,6 +133,7 @@ int32_t setSampleRate(Reverb* reverb, float sampleRate)
     if (reverb == nullptr || sampleRate == reverb->sampleRate)
         return 0;
     reverb->sampleRate = sampleRate;
+    reverb->walk.active = false;  // the walk's addresses are the old memories'
     for (CombFilter& comb : reverb->combs)
         freeMemory(comb);
     for (AllpassFilter& allpass : reverb->allpasses)
@@ -238,12 +239,6 @@ inline __m128 reverseLanes(__m128 v)
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
-/// The four slots of group n of the run, lowest first.
-inline float* groupSlots(uintptr_t base, int32_t group)
-{
-    return reinterpret_cast<float*>(base - sizeof(float) * kReverbGroup * static_cast<uintptr_t>(group));
-}
-
 /// Groups of four samples (a group reads and writes four distinct slots of each memory, each read
 /// before it is written, as sample by sample). Lanes that are samples run in reversed order (see
 /// reverseLanes); the mixing puts them back.
@@ -255,7 +250,7 @@ inline float* groupSlots(uintptr_t base, int32_t group)
 /// - Allpasses: lanes are samples; a sample's value through allpass k depends on allpass k - 1's
 ///   value of the same sample and on slots that the group does not write.
 /// - Mixing: lanes are samples, the sums in the scalar order.
-void runGroupsSse2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& signal, int32_t first, int32_t groups)
+void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t groups)
 {
     constexpr int32_t kBlocks = kReverbCombs / 4;
     const __m128 feedback = _mm_set1_ps(g.feedback);
@@ -267,12 +262,24 @@ void runGroupsSse2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& sig
     const __m128 wet2 = _mm_set1_ps(g.wet2);
     __m128 stores[kBlocks];
     for (int32_t b = 0; b < kBlocks; ++b)
-        stores[b] = _mm_load_ps(run.stores + 4 * b);
+        stores[b] = _mm_loadu_ps(walk.stores + 4 * b);
+    // The slots and the signal in locals: the stores below write floats, which the compiler must
+    // otherwise assume may change the walk's and the signal's pointers.
+    float* slotsOf[kReverbMemories];
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        slotsOf[m] = walk.slots[m];
+    float* const* const combSlots = slotsOf;
+    float* const* const allpassSlots = slotsOf + kReverbCombs;
+    const float* const inLeft = signal.inLeft;
+    const float* const inRight = signal.inRight;
+    float* const outLeft = signal.outLeft;
+    float* const outRight = signal.outRight;
 
-    for (int32_t group = first; group < first + groups; ++group) {
+    for (int32_t group = 0; group < groups; ++group) {
         const int32_t i = kReverbGroup * group;
-        const __m128 left = _mm_loadu_ps(signal.inLeft + i);
-        const __m128 right = _mm_loadu_ps(signal.inRight + i);
+        const int32_t down = -kReverbGroup * group;
+        const __m128 left = _mm_loadu_ps(inLeft + i);
+        const __m128 right = _mm_loadu_ps(inRight + i);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(kReverbInputGain)),
                                     _mm_set1_ps(kLoopInputOffset));
         const __m128 xs[kReverbGroup] = {_mm_shuffle_ps(x, x, 0x00), _mm_shuffle_ps(x, x, 0x55),
@@ -284,7 +291,7 @@ void runGroupsSse2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& sig
         for (int32_t b = 0; b < kBlocks; ++b) {
             float* slots[4];
             for (int32_t c = 0; c < 4; ++c)
-                slots[c] = groupSlots(run.combBases[4 * b + c], group);
+                slots[c] = combSlots[4 * b + c] + down;
             // rows[c]: comb 4b + c over the four samples, reversed.
             __m128 rows[4];
             for (int32_t c = 0; c < 4; ++c)
@@ -310,7 +317,7 @@ void runGroupsSse2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& sig
 
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                float* const slots = groupSlots(run.allpassBases[2 * k + side], group);
+                float* const slots = allpassSlots[2 * k + side] + down;
                 __m128& acc = side == 0 ? accLeft : accRight;
                 const __m128 b = _mm_loadu_ps(slots);
                 _mm_storeu_ps(slots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
@@ -320,140 +327,21 @@ void runGroupsSse2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& sig
 
         accLeft = reverseLanes(accLeft);
         accRight = reverseLanes(accRight);
-        const __m128 outL = _mm_loadu_ps(signal.outLeft + i);
-        const __m128 outR = _mm_loadu_ps(signal.outRight + i);
-        _mm_storeu_ps(signal.outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
+        const __m128 outL = _mm_loadu_ps(outLeft + i);
+        const __m128 outR = _mm_loadu_ps(outRight + i);
+        _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
                                                                 _mm_mul_ps(accLeft, wet1)),
                                                      _mm_mul_ps(accRight, wet2)));
-        _mm_storeu_ps(signal.outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
+        _mm_storeu_ps(outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
                                                                  _mm_mul_ps(accRight, wet1)),
                                                       _mm_mul_ps(accLeft, wet2)));
     }
 
     for (int32_t b = 0; b < kBlocks; ++b)
-        _mm_store_ps(run.stores + 4 * b, stores[b]);
+        _mm_storeu_ps(walk.stores + 4 * b, stores[b]);
 }
 
-using GroupsKernel = void (*)(ReverbRun&, const ReverbGains&, const ReverbSignal&, int32_t, int32_t);
-
-/// One memory while the groups run: where it stands, and the group at which it next reaches its
-/// slot 0 (where its position wraps after the group, and the group straddles the wrap unless it
-/// starts at slot 3).
-struct MemoryWalk {
-    float* buffer;
-    int32_t size;
-    int32_t wrapGroup;
-};
-
-/// The groups of a call, from the memories' positions on, and the positions after them.
-class GroupSchedule {
-public:
-    explicit GroupSchedule(Reverb& walked) : reverb(walked)
-    {
-        for (int32_t c = 0; c < kReverbCombs; ++c) {
-            const CombFilter& comb = reverb.combs[c];
-            run.stores[c] = comb.filterStore;
-            walks[c] = start(comb.buffer, comb.size, comb.index, run.combBases[c]);
-        }
-        for (int32_t a = 0; a < kReverbAllpasses; ++a) {
-            const AllpassFilter& allpass = reverb.allpasses[a];
-            walks[kReverbCombs + a] = start(allpass.buffer, allpass.size, allpass.index, run.allpassBases[a]);
-        }
-        nextWrap = firstWrap();
-    }
-
-    /// groups x 4 samples of the signal.
-    void runGroups(GroupsKernel kernel, const ReverbGains& gains, const ReverbSignal& signal, int32_t groups)
-    {
-        int32_t group = 0;
-        while (group < groups) {
-            const int32_t plain = std::min(groups, nextWrap) - group;
-            if (plain > 0) {
-                kernel(run, gains, signal, group, plain);
-                group += plain;
-                continue;
-            }
-            fillGuards(group);
-            kernel(run, gains, signal, group, 1);
-            wrap(group);
-            ++group;
-        }
-        finish(groups);
-    }
-
-private:
-    static MemoryWalk start(float* buffer, int32_t size, int32_t index, uintptr_t& base)
-    {
-        base = reinterpret_cast<uintptr_t>(buffer + index - kReverbGuard);
-        return {buffer, size, index / kReverbGroup};
-    }
-
-    uintptr_t& baseOf(int32_t memory)
-    {
-        return memory < kReverbCombs ? run.combBases[memory] : run.allpassBases[memory - kReverbCombs];
-    }
-
-    /// The slot group `group` starts at, for a memory that has not wrapped since its base was set.
-    int32_t position(int32_t memory, int32_t group)
-    {
-        return static_cast<int32_t>(groupSlots(baseOf(memory), group) - walks[memory].buffer) + kReverbGuard;
-    }
-
-    int32_t firstWrap() const
-    {
-        int32_t first = walks[0].wrapGroup;
-        for (const MemoryWalk& walk : walks)
-            first = std::min(first, walk.wrapGroup);
-        return first;
-    }
-
-    /// Before a group that straddles a memory's wrap: its top slots below its slot 0, where the
-    /// group reads them.
-    void fillGuards(int32_t group)
-    {
-        for (const MemoryWalk& walk : walks) {
-            if (walk.wrapGroup == group) {
-                for (int32_t k = 1; k <= kReverbGuard; ++k)
-                    walk.buffer[-k] = walk.buffer[walk.size - k];
-            }
-        }
-    }
-
-    /// After the group: the guards' new values back into the top slots (the ones the group did
-    /// not reach are copied back unchanged), and each memory that reached its slot 0 goes on from
-    /// its top.
-    void wrap(int32_t group)
-    {
-        for (int32_t m = 0; m < kReverbMemories; ++m) {
-            MemoryWalk& walk = walks[m];
-            if (walk.wrapGroup != group)
-                continue;
-            for (int32_t k = 1; k <= kReverbGuard; ++k)
-                walk.buffer[walk.size - k] = walk.buffer[-k];
-            const int32_t next = position(m, group) - kReverbGroup + walk.size;
-            baseOf(m) += sizeof(float) * static_cast<uintptr_t>(walk.size);
-            walk.wrapGroup = group + 1 + next / kReverbGroup;
-        }
-        nextWrap = firstWrap();
-    }
-
-    void finish(int32_t groups)
-    {
-        for (int32_t c = 0; c < kReverbCombs; ++c) {
-            reverb.combs[c].filterStore = run.stores[c];
-            reverb.combs[c].index = position(c, groups);
-        }
-        for (int32_t a = 0; a < kReverbAllpasses; ++a)
-            reverb.allpasses[a].index = position(kReverbCombs + a, groups);
-    }
-
-    static constexpr int32_t kReverbMemories = kReverbCombs + kReverbAllpasses;
-
-    Reverb& reverb;
-    ReverbRun run;
-    MemoryWalk walks[kReverbMemories];
-    int32_t nextWrap;
-};
+using GroupsKernel = void (*)(ReverbWalk&, const ReverbGains&, const ReverbSignal&, int32_t);
 
 GroupsKernel groupsKernel(KernelLevel level)
 {
@@ -463,6 +351,149 @@ GroupsKernel groupsKernel(KernelLevel level)
 #endif
     (void)level;
     return runGroupsSse2;
+}
+
+/// Memory m of the walk's order: the combs, then the allpasses.
+struct MemoryView {
+    float* buffer;
+    int32_t size;
+};
+
+inline MemoryView memoryOf(const Reverb& reverb, int32_t m)
+{
+    if (m < kReverbCombs)
+        return {reverb.combs[m].buffer, reverb.combs[m].size};
+    const AllpassFilter& allpass = reverb.allpasses[m - kReverbCombs];
+    return {allpass.buffer, allpass.size};
+}
+
+// A walk's slots point at the lowest of the four floats of the next group: the memory's position
+// minus this.
+constexpr int32_t kGroupTop = kReverbGroup - 1;
+
+/// A memory's position: the first slot the next group reads.
+inline int32_t positionOf(const float* slots, const float* buffer)
+{
+    return static_cast<int32_t>(slots - buffer) + kGroupTop;
+}
+
+inline void findNextWrap(ReverbWalk& walk)
+{
+    uintptr_t next = walk.wrapGroups[0];
+    for (int32_t m = 1; m < kReverbMemories; ++m)
+        next = std::min(next, walk.wrapGroups[m]);
+    walk.nextWrap = next;
+}
+
+/// The walk from the filters' records: a memory at position p starts group 0 at slot p and
+/// reaches its slot 0 in group p / 4.
+void beginWalk(Reverb& reverb)
+{
+    ReverbWalk& walk = reverb.walk;
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        walk.stores[c] = reverb.combs[c].filterStore;
+    for (int32_t m = 0; m < kReverbMemories; ++m) {
+        const int32_t index = m < kReverbCombs ? reverb.combs[m].index : reverb.allpasses[m - kReverbCombs].index;
+        walk.slots[m] = memoryOf(reverb, m).buffer + index - kGroupTop;
+        walk.wrapGroups[m] = static_cast<uintptr_t>(index / kReverbGroup);
+    }
+    walk.group = 0;
+    findNextWrap(walk);
+    walk.active = true;
+}
+
+/// The memories that reach their slot 0 in a run, and how many floats of its guard each reads.
+struct RunWraps {
+    int32_t count;
+    int32_t memories[kReverbMemories];
+    int32_t guardFloats[kReverbMemories];
+};
+
+/// Before a run of groups: each memory that reaches its slot 0 in it gets the top slots that the
+/// run reads after slot 0 below it, in the same order (slot -k holds slot size - k).
+void fillGuards(Reverb& reverb, uintptr_t end, int32_t groups, RunWraps& wraps)
+{
+    ReverbWalk& walk = reverb.walk;
+    wraps.count = 0;
+    for (int32_t m = 0; m < kReverbMemories; ++m) {
+        if (walk.wrapGroups[m] >= end)
+            continue;
+        const MemoryView memory = memoryOf(reverb, m);
+        const int32_t below = kReverbGroup * groups - 1 - positionOf(walk.slots[m], memory.buffer);
+        for (int32_t k = 1; k <= below; ++k)
+            memory.buffer[-k] = memory.buffer[memory.size - k];
+        wraps.memories[wraps.count] = m;
+        wraps.guardFloats[wraps.count] = below;
+        ++wraps.count;
+    }
+}
+
+/// Moves a memory's slots by a number of floats. Through an integer: a run's end can lie below
+/// a memory's guard before the memory's size is added back.
+inline void moveSlots(float*& slots, intptr_t floats)
+{
+    slots = reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(slots) + static_cast<uintptr_t>(floats) * sizeof(float));
+}
+
+/// After the run: the slots one run further down; the guards' new values back into the top
+/// slots, and each memory that passed its slot 0 goes on from its top.
+void finishRun(Reverb& reverb, uintptr_t end, int32_t groups, const RunWraps& wraps)
+{
+    ReverbWalk& walk = reverb.walk;
+    for (float*& slots : walk.slots)
+        moveSlots(slots, -kReverbGroup * groups);
+    for (int32_t w = 0; w < wraps.count; ++w) {
+        const int32_t m = wraps.memories[w];
+        const MemoryView memory = memoryOf(reverb, m);
+        for (int32_t k = 1; k <= wraps.guardFloats[w]; ++k)
+            memory.buffer[memory.size - k] = memory.buffer[-k];
+        moveSlots(walk.slots[m], memory.size);
+        walk.wrapGroups[m] = end + static_cast<uintptr_t>(positionOf(walk.slots[m], memory.buffer) / kReverbGroup);
+    }
+    if (wraps.count > 0)
+        findNextWrap(walk);
+}
+
+/// The positions and loop states back into the filters' records.
+void publishWalk(Reverb& reverb)
+{
+    const ReverbWalk& walk = reverb.walk;
+    for (int32_t c = 0; c < kReverbCombs; ++c) {
+        CombFilter& comb = reverb.combs[c];
+        comb.filterStore = walk.stores[c];
+        comb.index = positionOf(walk.slots[c], comb.buffer);
+    }
+    for (int32_t a = 0; a < kReverbAllpasses; ++a) {
+        AllpassFilter& allpass = reverb.allpasses[a];
+        allpass.index = positionOf(walk.slots[kReverbCombs + a], allpass.buffer);
+    }
+}
+
+/// groups x 4 samples through the walk, set up first if it is not active, in runs of at most
+/// kReverbRunGroups groups, and fewer where a memory is shorter than four times that (a run must
+/// not come back to the slots it started from).
+void walkGroups(Reverb& reverb, const ReverbGains& gains, ReverbSignal signal, int32_t groups)
+{
+    ReverbWalk& walk = reverb.walk;
+    if (!walk.active)
+        beginWalk(reverb);
+    const GroupsKernel kernel = groupsKernel(reverb.kernels);
+    const int32_t longestRun = std::min(kReverbRunGroups, reverb.shortestSize / kReverbGroup);
+    for (int32_t done = 0; done < groups;) {
+        const int32_t run = std::min(longestRun, groups - done);
+        const uintptr_t end = walk.group + static_cast<uintptr_t>(run);
+        RunWraps wraps;
+        wraps.count = 0;
+        if (walk.nextWrap < end)
+            fillGuards(reverb, end, run, wraps);
+        const int32_t first = kReverbGroup * done;
+        kernel(walk, gains, {signal.inLeft + first, signal.inRight + first, signal.outLeft + first,
+                             signal.outRight + first}, run);
+        finishRun(reverb, end, run, wraps);
+        walk.group = end;
+        done += run;
+    }
+    publishWalk(reverb);
 }
 
 #endif
@@ -489,11 +520,15 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
         && (inLeft == outLeft || channelsApart(inLeft, outLeft, count))
         && (inRight == outRight || channelsApart(inRight, outRight, count))
         && channelsApart(inLeft, outRight, count) && channelsApart(inRight, outLeft, count)) {
-        GroupSchedule schedule(*reverb);
-        schedule.runGroups(groupsKernel(reverb->kernels), gains, {inLeft, inRight, outLeft, outRight}, groups);
+        walkGroups(*reverb, gains, {inLeft, inRight, outLeft, outRight}, groups);
         i = groups * kReverbGroup;
     }
 #endif
+    if (i == count)
+        return;
+    // The per-sample loop moves the positions and loop states on in the records: the walk sets
+    // up from them again.
+    reverb->walk.active = false;
     for (; i < count; ++i)
         runSample(*reverb, gains, inLeft, inRight, outLeft, outRight, i);
 }

@@ -23,6 +23,23 @@ struct AllpassFilter {
     int32_t index;
 };
 
+inline constexpr int32_t kReverbCombs = 2 * kReverbTunings;
+inline constexpr int32_t kReverbAllpasses = 2 * kReverbAllpassTunings;
+inline constexpr int32_t kReverbMemories = kReverbCombs + kReverbAllpasses;
+
+/// Where process's vector groups stand in the memories, kept from one call to the next so that a
+/// call does not set it up again (see Reverb.cpp). Memory m: the combs, then the allpasses. While
+/// active, every call ends with the filters' positions and loop states written back, so the
+/// records read as after a per-sample run.
+struct ReverbWalk {
+    float stores[kReverbCombs];            // the combs' loop states
+    float* slots[kReverbMemories];         // the four floats the next group reads and writes, lowest first
+    uintptr_t wrapGroups[kReverbMemories]; // the group in which memory m next reaches its slot 0
+    uintptr_t group;                       // the next group; counts from the set-up
+    uintptr_t nextWrap;                    // the smallest of wrapGroups
+    bool active;                           // false: the next groups set up from the filters' records
+};
+
 struct Reverb {
     float sampleRate;
     float wet;
@@ -30,8 +47,9 @@ struct Reverb {
     float roomSize;
     float damping;
     float width;
-    CombFilter combs[2 * kReverbTunings];               // per tuning: left, then right
-    AllpassFilter allpasses[2 * kReverbAllpassTunings];  // per tuning: left, then right
+    CombFilter combs[kReverbCombs];           // per tuning: left, then right
+    AllpassFilter allpasses[kReverbAllpasses];  // per tuning: left, then right
+    ReverbWalk walk;
     int32_t shortestSize;  // the smallest of the 24 memories; 0 without memories (all or none exist)
     KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
 };

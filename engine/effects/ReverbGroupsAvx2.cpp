@@ -33,19 +33,13 @@ inline void transposeHalves(__m256 rows[4])
     rows[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
 
-inline float* groupSlots(uintptr_t base, int32_t group)
-{
-    return reinterpret_cast<float*>(base - sizeof(float) * kReverbGroup * static_cast<uintptr_t>(group));
-}
-
 }  // namespace
 
 // The lanes as in Reverb.cpp's runGroupsSse2: a comb's four slots load in memory order (lane 3 the
 // group's first sample); the channel sums add comb after comb in the scalar order; for the
 // damping recursion, combs 8e + c and 8e + 4 + c share row c (low and high half), the transpose
 // puts combs in lanes, and each lane runs one comb's recursion sample after sample.
-void runReverbGroupsAvx2(ReverbRun& run, const ReverbGains& g, const ReverbSignal& signal, int32_t first,
-                         int32_t groups)
+void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t groups)
 {
     const __m256 feedback = _mm256_set1_ps(g.feedback);
     const __m256 damp1 = _mm256_set1_ps(g.damp1);
@@ -57,12 +51,24 @@ void runReverbGroupsAvx2(ReverbRun& run, const ReverbGains& g, const ReverbSigna
     // Lanes of stores[e]: combs 8e .. 8e + 7.
     __m256 stores[kEights];
     for (int32_t e = 0; e < kEights; ++e)
-        stores[e] = _mm256_load_ps(run.stores + 8 * e);
+        stores[e] = _mm256_loadu_ps(walk.stores + 8 * e);
+    // The slots and the signal in locals: the stores below write floats, which the compiler must
+    // otherwise assume may change the walk's and the signal's pointers.
+    float* slotsOf[kReverbMemories];
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        slotsOf[m] = walk.slots[m];
+    float* const* const combSlots = slotsOf;
+    float* const* const allpassSlots = slotsOf + kReverbCombs;
+    const float* const inLeft = signal.inLeft;
+    const float* const inRight = signal.inRight;
+    float* const outLeft = signal.outLeft;
+    float* const outRight = signal.outRight;
 
-    for (int32_t group = first; group < first + groups; ++group) {
+    for (int32_t group = 0; group < groups; ++group) {
         const int32_t i = kReverbGroup * group;
-        const __m128 left = _mm_loadu_ps(signal.inLeft + i);
-        const __m128 right = _mm_loadu_ps(signal.inRight + i);
+        const int32_t down = -kReverbGroup * group;
+        const __m128 left = _mm_loadu_ps(inLeft + i);
+        const __m128 right = _mm_loadu_ps(inRight + i);
         const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(kReverbInputGain)),
                                     _mm_set1_ps(kLoopInputOffset));
         const __m256 xs[kReverbGroup] = {
@@ -76,7 +82,7 @@ void runReverbGroupsAvx2(ReverbRun& run, const ReverbGains& g, const ReverbSigna
         for (int32_t e = 0; e < kEights; ++e) {
             float* slots[8];
             for (int32_t c = 0; c < 8; ++c)
-                slots[c] = groupSlots(run.combBases[8 * e + c], group);
+                slots[c] = combSlots[8 * e + c] + down;
             __m128 eight[8];
             for (int32_t c = 0; c < 8; ++c)
                 eight[c] = _mm_loadu_ps(slots[c]);
@@ -106,28 +112,28 @@ void runReverbGroupsAvx2(ReverbRun& run, const ReverbGains& g, const ReverbSigna
 
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                float* const allpassSlots = groupSlots(run.allpassBases[2 * k + side], group);
+                float* const slots = allpassSlots[2 * k + side] + down;
                 __m128& acc = side == 0 ? accLeft : accRight;
-                const __m128 b = _mm_loadu_ps(allpassSlots);
-                _mm_storeu_ps(allpassSlots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
+                const __m128 b = _mm_loadu_ps(slots);
+                _mm_storeu_ps(slots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
                 acc = _mm_sub_ps(b, acc);
             }
         }
 
         accLeft = reverseLanes(accLeft);
         accRight = reverseLanes(accRight);
-        const __m128 outL = _mm_loadu_ps(signal.outLeft + i);
-        const __m128 outR = _mm_loadu_ps(signal.outRight + i);
-        _mm_storeu_ps(signal.outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
+        const __m128 outL = _mm_loadu_ps(outLeft + i);
+        const __m128 outR = _mm_loadu_ps(outRight + i);
+        _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
                                                                 _mm_mul_ps(accLeft, wet1)),
                                                      _mm_mul_ps(accRight, wet2)));
-        _mm_storeu_ps(signal.outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
+        _mm_storeu_ps(outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
                                                                  _mm_mul_ps(accRight, wet1)),
                                                       _mm_mul_ps(accLeft, wet2)));
     }
 
     for (int32_t e = 0; e < kEights; ++e)
-        _mm256_store_ps(run.stores + 8 * e, stores[e]);
+        _mm256_storeu_ps(walk.stores + 8 * e, stores[e]);
 }
 
 }  // namespace gorak
