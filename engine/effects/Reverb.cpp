@@ -15,6 +15,10 @@ namespace gorak {
 namespace {
 
 constexpr int32_t kMemoryCount = 2 * kReverbTunings + 2 * kReverbAllpassTunings;
+
+#if defined(__SSE2__)
+void endWalk(Reverb& reverb);
+#endif
 // The vector groups need memories of two groups at least (a run may not reach a memory's slots
 // twice); shorter ones, at rates far below the engine's, take the per-sample loop.
 constexpr int32_t kShortestGroupedSize = 2 * kReverbGroup;
@@ -133,7 +137,9 @@ int32_t setSampleRate(Reverb* reverb, float sampleRate)
     if (reverb == nullptr || sampleRate == reverb->sampleRate)
         return 0;
     reverb->sampleRate = sampleRate;
-    reverb->walk.active = false;  // the walk's addresses are the old memories'
+#if defined(__SSE2__)
+    endWalk(*reverb);  // the positions, kept where they fit the new memories
+#endif
     for (CombFilter& comb : reverb->combs)
         freeMemory(comb);
     for (AllpassFilter& allpass : reverb->allpasses)
@@ -263,8 +269,8 @@ void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& s
     __m128 stores[kBlocks];
     for (int32_t b = 0; b < kBlocks; ++b)
         stores[b] = _mm_loadu_ps(walk.stores + 4 * b);
-    // The slots and the signal in locals: the stores below write floats, which the compiler must
-    // otherwise assume may change the walk's and the signal's pointers.
+    // The slots in locals: the stores below write floats, which the compiler must otherwise
+    // assume may change the walk's pointers, and load them again.
     float* slotsOf[kReverbMemories];
     for (int32_t m = 0; m < kReverbMemories; ++m)
         slotsOf[m] = walk.slots[m];
@@ -379,14 +385,13 @@ inline int32_t positionOf(const float* slots, const float* buffer)
 
 inline void findNextWrap(ReverbWalk& walk)
 {
-    uintptr_t next = walk.wrapGroups[0];
+    uint64_t next = walk.wrapAt[0];
     for (int32_t m = 1; m < kReverbMemories; ++m)
-        next = std::min(next, walk.wrapGroups[m]);
+        next = std::min(next, walk.wrapAt[m]);
     walk.nextWrap = next;
 }
 
-/// The walk from the filters' records: a memory at position p starts group 0 at slot p and
-/// reaches its slot 0 in group p / 4.
+/// The walk from the filters' records: a memory at position p reads its slot 0 at sample p.
 void beginWalk(Reverb& reverb)
 {
     ReverbWalk& walk = reverb.walk;
@@ -395,11 +400,17 @@ void beginWalk(Reverb& reverb)
     for (int32_t m = 0; m < kReverbMemories; ++m) {
         const int32_t index = m < kReverbCombs ? reverb.combs[m].index : reverb.allpasses[m - kReverbCombs].index;
         walk.slots[m] = memoryOf(reverb, m).buffer + index - kGroupTop;
-        walk.wrapGroups[m] = static_cast<uintptr_t>(index / kReverbGroup);
+        walk.wrapAt[m] = static_cast<uint64_t>(index);
     }
-    walk.group = 0;
+    walk.sample = 0;
     findNextWrap(walk);
     walk.active = true;
+}
+
+/// A memory's position in the walk: the slot its next sample reads.
+inline int32_t walkPosition(const ReverbWalk& walk, int32_t m)
+{
+    return static_cast<int32_t>(walk.wrapAt[m] - walk.sample);
 }
 
 /// The memories that reach their slot 0 in a run, and how many floats of its guard each reads.
@@ -409,17 +420,18 @@ struct RunWraps {
     int32_t guardFloats[kReverbMemories];
 };
 
-/// Before a run of groups: each memory that reaches its slot 0 in it gets the top slots that the
+/// Before a run of samples: each memory that reaches its slot 0 in it gets the top slots that the
 /// run reads after slot 0 below it, in the same order (slot -k holds slot size - k).
-void fillGuards(Reverb& reverb, uintptr_t end, int32_t groups, RunWraps& wraps)
+void fillGuards(Reverb& reverb, int32_t samples, RunWraps& wraps)
 {
-    ReverbWalk& walk = reverb.walk;
+    const ReverbWalk& walk = reverb.walk;
+    const uint64_t end = walk.sample + static_cast<uint64_t>(samples);
     wraps.count = 0;
     for (int32_t m = 0; m < kReverbMemories; ++m) {
-        if (walk.wrapGroups[m] >= end)
+        if (walk.wrapAt[m] >= end)
             continue;
         const MemoryView memory = memoryOf(reverb, m);
-        const int32_t below = kReverbGroup * groups - 1 - positionOf(walk.slots[m], memory.buffer);
+        const int32_t below = samples - 1 - walkPosition(walk, m);
         for (int32_t k = 1; k <= below; ++k)
             memory.buffer[-k] = memory.buffer[memory.size - k];
         wraps.memories[wraps.count] = m;
@@ -437,63 +449,108 @@ inline void moveSlots(float*& slots, intptr_t floats)
 
 /// After the run: the slots one run further down; the guards' new values back into the top
 /// slots, and each memory that passed its slot 0 goes on from its top.
-void finishRun(Reverb& reverb, uintptr_t end, int32_t groups, const RunWraps& wraps)
+void finishRun(Reverb& reverb, int32_t samples, const RunWraps& wraps)
 {
     ReverbWalk& walk = reverb.walk;
     for (float*& slots : walk.slots)
-        moveSlots(slots, -kReverbGroup * groups);
+        moveSlots(slots, -samples);
     for (int32_t w = 0; w < wraps.count; ++w) {
         const int32_t m = wraps.memories[w];
         const MemoryView memory = memoryOf(reverb, m);
         for (int32_t k = 1; k <= wraps.guardFloats[w]; ++k)
             memory.buffer[memory.size - k] = memory.buffer[-k];
         moveSlots(walk.slots[m], memory.size);
-        walk.wrapGroups[m] = end + static_cast<uintptr_t>(positionOf(walk.slots[m], memory.buffer) / kReverbGroup);
+        walk.wrapAt[m] += static_cast<uint64_t>(memory.size);
     }
+    walk.sample += static_cast<uint64_t>(samples);
     if (wraps.count > 0)
         findNextWrap(walk);
 }
 
-/// The positions and loop states back into the filters' records.
-void publishWalk(Reverb& reverb)
+/// One sample through the walk's memories and loop states, in runSample's order: where a group
+/// of four does not fit, so that the walk goes on.
+void runSampleOnWalk(Reverb& reverb, const ReverbGains& g, const ReverbSignal& signal, int32_t i)
 {
-    const ReverbWalk& walk = reverb.walk;
-    for (int32_t c = 0; c < kReverbCombs; ++c) {
-        CombFilter& comb = reverb.combs[c];
-        comb.filterStore = walk.stores[c];
-        comb.index = positionOf(walk.slots[c], comb.buffer);
+    ReverbWalk& walk = reverb.walk;
+    const float left = signal.inLeft[i];
+    const float right = signal.inRight[i];
+    const float x = (left + right) * kReverbInputGain - kLoopInputOffset;
+    float acc[2] = {0.0f, 0.0f};
+    for (int32_t k = 0; k < kReverbTunings; ++k) {
+        for (int32_t side = 0; side < 2; ++side) {
+            const int32_t c = 2 * k + side;
+            float* const slot = walk.slots[c] + kGroupTop;
+            const float y = *slot;
+            walk.stores[c] = y * g.damp2 + walk.stores[c] * g.damp1;
+            *slot = x + walk.stores[c] * g.feedback;
+            acc[side] = acc[side] + y;
+        }
     }
-    for (int32_t a = 0; a < kReverbAllpasses; ++a) {
-        AllpassFilter& allpass = reverb.allpasses[a];
-        allpass.index = positionOf(walk.slots[kReverbCombs + a], allpass.buffer);
+    for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
+        for (int32_t side = 0; side < 2; ++side) {
+            float* const slot = walk.slots[kReverbCombs + 2 * k + side] + kGroupTop;
+            const float b = *slot;
+            *slot = acc[side] + b * kAllpassFeedback;
+            acc[side] = b - acc[side];
+        }
     }
+    signal.outLeft[i] = signal.outLeft[i] + g.dryOffset * left + acc[0] * g.wet1 + acc[1] * g.wet2;
+    signal.outRight[i] = signal.outRight[i] + g.dryOffset * right + acc[1] * g.wet1 + acc[0] * g.wet2;
+
+    const bool wraps = walk.nextWrap == walk.sample;
+    for (int32_t m = 0; m < kReverbMemories; ++m) {
+        if (wraps && walk.wrapAt[m] == walk.sample) {
+            const int32_t size = memoryOf(reverb, m).size;
+            walk.slots[m] += size - 1;
+            walk.wrapAt[m] += static_cast<uint64_t>(size);
+        } else {
+            walk.slots[m] -= 1;
+        }
+    }
+    ++walk.sample;
+    if (wraps)
+        findNextWrap(walk);
 }
 
-/// groups x 4 samples through the walk, set up first if it is not active, in runs of at most
-/// kReverbRunGroups groups, and fewer where a memory is shorter than four times that (a run must
-/// not come back to the slots it started from).
-void walkGroups(Reverb& reverb, const ReverbGains& gains, ReverbSignal signal, int32_t groups)
+/// The positions and loop states back into the filters' records, and the walk ends.
+void endWalk(Reverb& reverb)
+{
+    ReverbWalk& walk = reverb.walk;
+    if (!walk.active)
+        return;
+    walk.active = false;
+    for (int32_t c = 0; c < kReverbCombs; ++c) {
+        reverb.combs[c].filterStore = walk.stores[c];
+        reverb.combs[c].index = walkPosition(walk, c);
+    }
+    for (int32_t a = 0; a < kReverbAllpasses; ++a)
+        reverb.allpasses[a].index = walkPosition(walk, kReverbCombs + a);
+}
+
+/// count samples through the walk, set up first if it is not active: groups of four in runs of at
+/// most kReverbRunGroups groups, fewer where a memory is shorter than four times that (a run
+/// must not come back to the slots it started from), and the last count % 4 one at a time.
+void walkSamples(Reverb& reverb, const ReverbGains& gains, const ReverbSignal& signal, int32_t count)
 {
     ReverbWalk& walk = reverb.walk;
     if (!walk.active)
         beginWalk(reverb);
     const GroupsKernel kernel = groupsKernel(reverb.kernels);
-    const int32_t longestRun = std::min(kReverbRunGroups, reverb.shortestSize / kReverbGroup);
-    for (int32_t done = 0; done < groups;) {
-        const int32_t run = std::min(longestRun, groups - done);
-        const uintptr_t end = walk.group + static_cast<uintptr_t>(run);
+    const int32_t longestRun = kReverbGroup * std::min(kReverbRunGroups, reverb.shortestSize / kReverbGroup);
+    const int32_t grouped = count / kReverbGroup * kReverbGroup;
+    for (int32_t done = 0; done < grouped;) {
+        const int32_t run = std::min(longestRun, grouped - done);
         RunWraps wraps;
         wraps.count = 0;
-        if (walk.nextWrap < end)
-            fillGuards(reverb, end, run, wraps);
-        const int32_t first = kReverbGroup * done;
-        kernel(walk, gains, {signal.inLeft + first, signal.inRight + first, signal.outLeft + first,
-                             signal.outRight + first}, run);
-        finishRun(reverb, end, run, wraps);
-        walk.group = end;
+        if (walk.nextWrap < walk.sample + static_cast<uint64_t>(run))
+            fillGuards(reverb, run, wraps);
+        kernel(walk, gains, {signal.inLeft + done, signal.inRight + done, signal.outLeft + done,
+                             signal.outRight + done}, run / kReverbGroup);
+        finishRun(reverb, run, wraps);
         done += run;
     }
-    publishWalk(reverb);
+    for (int32_t i = grouped; i < count; ++i)
+        runSampleOnWalk(reverb, gains, signal, i);
 }
 
 #endif
@@ -512,25 +569,44 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
         return;
 
     const ReverbGains gains = gainsOf(*reverb);
-    int32_t i = 0;
 #if defined(__SSE2__)
-    const int32_t groups = count / kReverbGroup;
-    if (reverb->kernels != KernelLevel::kScalar && groups > 0 && reverb->shortestSize >= kShortestGroupedSize
+    if (reverb->kernels != KernelLevel::kScalar && count > 0 && reverb->shortestSize >= kShortestGroupedSize
         && channelsApart(inLeft, inRight, count) && channelsApart(outLeft, outRight, count)
         && (inLeft == outLeft || channelsApart(inLeft, outLeft, count))
         && (inRight == outRight || channelsApart(inRight, outRight, count))
         && channelsApart(inLeft, outRight, count) && channelsApart(inRight, outLeft, count)) {
-        walkGroups(*reverb, gains, {inLeft, inRight, outLeft, outRight}, groups);
-        i = groups * kReverbGroup;
+        walkSamples(*reverb, gains, {inLeft, inRight, outLeft, outRight}, count);
+        return;
     }
 #endif
-    if (i == count)
-        return;
-    // The per-sample loop moves the positions and loop states on in the records: the walk sets
-    // up from them again.
-    reverb->walk.active = false;
-    for (; i < count; ++i)
+    // The per-sample loop moves the positions and loop states on in the records.
+#if defined(__SSE2__)
+    endWalk(*reverb);
+#endif
+    for (int32_t i = 0; i < count; ++i)
         runSample(*reverb, gains, inLeft, inRight, outLeft, outRight, i);
+}
+
+int32_t memoryPosition(const Reverb* reverb, int32_t memory)
+{
+    if (reverb == nullptr || memory < 0 || memory >= kReverbMemories)
+        return -1;
+#if defined(__SSE2__)
+    if (reverb->walk.active)
+        return walkPosition(reverb->walk, memory);
+#endif
+    return memory < kReverbCombs ? reverb->combs[memory].index : reverb->allpasses[memory - kReverbCombs].index;
+}
+
+float combLoopState(const Reverb* reverb, int32_t comb)
+{
+    if (reverb == nullptr || comb < 0 || comb >= kReverbCombs)
+        return 0.0f;
+#if defined(__SSE2__)
+    if (reverb->walk.active)
+        return reverb->walk.stores[comb];
+#endif
+    return reverb->combs[comb].filterStore;
 }
 
 }  // namespace gorak

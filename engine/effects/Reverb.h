@@ -10,6 +10,8 @@
 
 namespace gorak {
 
+// A filter's index (and a comb's filterStore) hold its position (and loop state) while process's
+// vector walk is not active; memoryPosition and combLoopState read them either way.
 struct CombFilter {
     float filterStore;  // state of the loop low-pass
     float* buffer;      // size floats, owned
@@ -29,15 +31,15 @@ inline constexpr int32_t kReverbMemories = kReverbCombs + kReverbAllpasses;
 
 /// Where process's vector groups stand in the memories, kept from one call to the next so that a
 /// call does not set it up again (see Reverb.cpp). Memory m: the combs, then the allpasses. While
-/// active, every call ends with the filters' positions and loop states written back, so the
-/// records read as after a per-sample run.
+/// active, it holds the positions and loop states; they go back into the filters' records when
+/// the per-sample loop runs or the memories change.
 struct ReverbWalk {
-    float stores[kReverbCombs];            // the combs' loop states
-    float* slots[kReverbMemories];         // the four floats the next group reads and writes, lowest first
-    uintptr_t wrapGroups[kReverbMemories]; // the group in which memory m next reaches its slot 0
-    uintptr_t group;                       // the next group; counts from the set-up
-    uintptr_t nextWrap;                    // the smallest of wrapGroups
-    bool active;                           // false: the next groups set up from the filters' records
+    float stores[kReverbCombs];          // the combs' loop states
+    float* slots[kReverbMemories];       // the four floats the next group reads and writes, lowest first
+    uint64_t wrapAt[kReverbMemories];    // the sample at which memory m next reads its slot 0
+    uint64_t sample;                     // the next sample; counts from the set-up
+    uint64_t nextWrap;                   // the smallest of wrapAt
+    bool active;                         // false: the next samples set up from the filters' records
 };
 
 struct Reverb {
@@ -69,5 +71,9 @@ void setRoomSize(Reverb* reverb, float roomSize);
 /// 0..1: the low-pass in the comb loops, from none to 0.4.
 void setDamping(Reverb* reverb, float damping);
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);
+/// Where memory m (the combs, then the allpasses) is read next, and comb c's loop state; -1 and 0
+/// for a null record or an index out of range.
+int32_t memoryPosition(const Reverb* reverb, int32_t memory);
+float combLoopState(const Reverb* reverb, int32_t comb);
 
 }  // namespace gorak

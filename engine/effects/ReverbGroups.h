@@ -40,7 +40,7 @@ struct ReverbSignal {
 
 /// groups x 4 samples of the signal from the walk's slots on: group n reads and writes each
 /// memory's four floats 4n below them (below slot 0: the guard, filled by the caller). The comb
-/// states stay in walk.stores; the slots and walk.group are the caller's to move on.
+/// states stay in walk.stores; the slots and walk.sample are the caller's to move on.
 void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& gains, const ReverbSignal& signal, int32_t groups);
 
 }  // namespace gorak

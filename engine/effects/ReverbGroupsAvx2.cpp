@@ -52,8 +52,8 @@ void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSig
     __m256 stores[kEights];
     for (int32_t e = 0; e < kEights; ++e)
         stores[e] = _mm256_loadu_ps(walk.stores + 8 * e);
-    // The slots and the signal in locals: the stores below write floats, which the compiler must
-    // otherwise assume may change the walk's and the signal's pointers.
+    // The slots in locals: the stores below write floats, which the compiler must otherwise
+    // assume may change the walk's pointers, and load them again.
     float* slotsOf[kReverbMemories];
     for (int32_t m = 0; m < kReverbMemories; ++m)
         slotsOf[m] = walk.slots[m];

@@ -90,7 +90,7 @@ const ChainedEffect kChainedEffects[] = {
      [](EffectsChainTestView c) { return c.lastReverbLevel(); },
      [](EffectsChainTestView c) { return c.reverb()->combs[0].buffer; },
      [](EffectsChainTestView c) { return c.reverb()->combs[0].size; },
-     [](EffectsChainTestView c) { return c.reverb()->combs[0].index; }},
+     [](EffectsChainTestView c) { return memoryPosition(c.reverb(), 0); }},
 };
 
 bool allZero(const float* memory, int32_t size)

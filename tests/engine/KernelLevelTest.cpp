@@ -447,24 +447,21 @@ TEST(KernelAgreement, TheEffectsGiveTheScalarBytesAcrossEveryWrap)
     }
 }
 
-/// Each memory's position and each comb's loop state, as the records hold them.
-std::vector<float> reverbRecords(const Reverb& reverb)
+/// Each memory's position and each comb's loop state.
+std::vector<float> reverbState(const Reverb& reverb)
 {
-    std::vector<float> records;
-    for (const CombFilter& comb : reverb.combs) {
-        records.push_back(static_cast<float>(comb.index));
-        records.push_back(comb.filterStore);
-    }
-    for (const AllpassFilter& allpass : reverb.allpasses)
-        records.push_back(static_cast<float>(allpass.index));
-    return records;
+    std::vector<float> state;
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        state.push_back(static_cast<float>(memoryPosition(&reverb, m)));
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        state.push_back(combLoopState(&reverb, c));
+    return state;
 }
 
 // The vector groups keep their place in the memories from call to call. Long stretches of calls
-// that are whole groups (so the place is never set up again), broken by calls that end in single
-// samples, a cleared memory and rate changes (new memories), must leave the output and, after
-// every call, the records as the per-sample loop does; at 8 kHz the memories are shorter than the
-// longest run of groups.
+// of whole groups and of calls that end in single samples, a cleared memory and rate changes (new
+// memories) must leave the output and, after every call, the positions and loop states as the
+// per-sample loop does; at 8 kHz the memories are shorter than the longest run of groups.
 TEST(KernelAgreement, TheReverbKeepsItsPlaceInTheMemoriesFromCallToCall)
 {
     struct Step {
@@ -520,7 +517,7 @@ TEST(KernelAgreement, TheReverbKeepsItsPlaceInTheMemoriesFromCallToCall)
                     << kernelLevelName(level) << ", call " << call << " of " << step.count << " frames, left";
                 ASSERT_EQ(firstDifference(outputs[1][1], outputs[0][1]), -1)
                     << kernelLevelName(level) << ", call " << call << " of " << step.count << " frames, right";
-                ASSERT_EQ(firstDifference(reverbRecords(*vector), reverbRecords(*scalar)), -1)
+                ASSERT_EQ(firstDifference(reverbState(*vector), reverbState(*scalar)), -1)
                     << kernelLevelName(level) << ", records after call " << call;
             }
         }
