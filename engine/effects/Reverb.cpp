@@ -168,13 +168,14 @@ void clear(Reverb* reverb)
 {
     if (reverb == nullptr)
         return;
+    // The guards too: the walk may hold a memory's latest top slots there.
     for (CombFilter& comb : reverb->combs) {
         if (comb.buffer != nullptr)
-            std::fill(comb.buffer, comb.buffer + comb.size, 0.0f);
+            std::fill(comb.buffer - kReverbGuard, comb.buffer + comb.size, 0.0f);
     }
     for (AllpassFilter& allpass : reverb->allpasses) {
         if (allpass.buffer != nullptr)
-            std::fill(allpass.buffer, allpass.buffer + allpass.size, 0.0f);
+            std::fill(allpass.buffer - kReverbGuard, allpass.buffer + allpass.size, 0.0f);
     }
 }
 
@@ -377,21 +378,21 @@ inline MemoryView memoryOf(const Reverb& reverb, int32_t m)
 // minus this.
 constexpr int32_t kGroupTop = kReverbGroup - 1;
 
-/// A memory's position: the first slot the next group reads.
-inline int32_t positionOf(const float* slots, const float* buffer)
+/// Moves a memory's slots by a number of floats. Through an integer: after a horizon's last
+/// sample they can lie a few floats below the guard, until the next horizon moves them up.
+inline void moveSlots(float*& slots, intptr_t floats)
 {
-    return static_cast<int32_t>(slots - buffer) + kGroupTop;
+    slots = reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(slots) + static_cast<uintptr_t>(floats) * sizeof(float));
 }
 
-inline void findNextWrap(ReverbWalk& walk)
+/// The slot a memory's next sample reads, relative to its slot 0: negative in its guard.
+inline int32_t slotOf(const float* slots, const float* buffer)
 {
-    uint64_t next = walk.wrapAt[0];
-    for (int32_t m = 1; m < kReverbMemories; ++m)
-        next = std::min(next, walk.wrapAt[m]);
-    walk.nextWrap = next;
+    const auto bytes = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(slots) - reinterpret_cast<uintptr_t>(buffer));
+    return static_cast<int32_t>(bytes / static_cast<intptr_t>(sizeof(float))) + kGroupTop;
 }
 
-/// The walk from the filters' records: a memory at position p reads its slot 0 at sample p.
+/// The walk from the filters' records; the first samples prepare a horizon.
 void beginWalk(Reverb& reverb)
 {
     ReverbWalk& walk = reverb.walk;
@@ -400,78 +401,61 @@ void beginWalk(Reverb& reverb)
     for (int32_t m = 0; m < kReverbMemories; ++m) {
         const int32_t index = m < kReverbCombs ? reverb.combs[m].index : reverb.allpasses[m - kReverbCombs].index;
         walk.slots[m] = memoryOf(reverb, m).buffer + index - kGroupTop;
-        walk.wrapAt[m] = static_cast<uint64_t>(index);
     }
     walk.sample = 0;
-    findNextWrap(walk);
+    walk.horizonEnd = 0;
     walk.active = true;
 }
 
-/// A memory's position in the walk: the slot its next sample reads.
-inline int32_t walkPosition(const ReverbWalk& walk, int32_t m)
+/// A memory that has passed its slot 0 (the walk reads its guard): the guard slots it has written
+/// back into the top slots they stand for (slot -k for slot size - k), and on from its top.
+void leaveGuard(ReverbWalk& walk, int32_t m, const MemoryView& memory)
 {
-    return static_cast<int32_t>(walk.wrapAt[m] - walk.sample);
+    const int32_t slot = slotOf(walk.slots[m], memory.buffer);
+    if (slot >= 0)
+        return;
+    const int32_t written = -slot - 1;
+    std::copy_n(memory.buffer - written, written, memory.buffer + memory.size - written);
+    moveSlots(walk.slots[m], memory.size);
 }
 
-/// The memories that reach their slot 0 in a run, and how many floats of its guard each reads.
-struct RunWraps {
-    int32_t count;
-    int32_t memories[kReverbMemories];
-    int32_t guardFloats[kReverbMemories];
-};
-
-/// Before a run of samples: each memory that reaches its slot 0 in it gets the top slots that the
-/// run reads after slot 0 below it, in the same order (slot -k holds slot size - k).
-void fillGuards(Reverb& reverb, int32_t samples, RunWraps& wraps)
-{
-    const ReverbWalk& walk = reverb.walk;
-    const uint64_t end = walk.sample + static_cast<uint64_t>(samples);
-    wraps.count = 0;
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
-        if (walk.wrapAt[m] >= end)
-            continue;
-        const MemoryView memory = memoryOf(reverb, m);
-        const int32_t below = samples - 1 - walkPosition(walk, m);
-        for (int32_t k = 1; k <= below; ++k)
-            memory.buffer[-k] = memory.buffer[memory.size - k];
-        wraps.memories[wraps.count] = m;
-        wraps.guardFloats[wraps.count] = below;
-        ++wraps.count;
-    }
-}
-
-/// Moves a memory's slots by a number of floats. Through an integer: a run's end can lie below
-/// a memory's guard before the memory's size is added back.
-inline void moveSlots(float*& slots, intptr_t floats)
-{
-    slots = reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(slots) + static_cast<uintptr_t>(floats) * sizeof(float));
-}
-
-/// After the run: the slots one run further down; the guards' new values back into the top
-/// slots, and each memory that passed its slot 0 goes on from its top.
-void finishRun(Reverb& reverb, int32_t samples, const RunWraps& wraps)
+/// The guards for the next horizon samples: every memory that has passed its slot 0 goes on from
+/// its top, and every memory that will pass it gets the top slots it will read in its guard
+/// (the memories are longer than a horizon, so those slots do not change meanwhile).
+void prepareHorizon(Reverb& reverb, int32_t horizon)
 {
     ReverbWalk& walk = reverb.walk;
-    for (float*& slots : walk.slots)
-        moveSlots(slots, -samples);
-    for (int32_t w = 0; w < wraps.count; ++w) {
-        const int32_t m = wraps.memories[w];
+    for (int32_t m = 0; m < kReverbMemories; ++m) {
         const MemoryView memory = memoryOf(reverb, m);
-        for (int32_t k = 1; k <= wraps.guardFloats[w]; ++k)
-            memory.buffer[memory.size - k] = memory.buffer[-k];
-        moveSlots(walk.slots[m], memory.size);
-        walk.wrapAt[m] += static_cast<uint64_t>(memory.size);
+        leaveGuard(walk, m, memory);
+        const int32_t below = horizon - 1 - slotOf(walk.slots[m], memory.buffer);
+        if (below > 0)
+            std::copy_n(memory.buffer + memory.size - below, below, memory.buffer - below);
     }
-    walk.sample += static_cast<uint64_t>(samples);
-    if (wraps.count > 0)
-        findNextWrap(walk);
+    walk.horizonEnd = walk.sample + static_cast<uint64_t>(horizon);
+}
+
+/// The walk's positions and loop states back into the filters' records, and the walk ends.
+void endWalk(Reverb& reverb)
+{
+    ReverbWalk& walk = reverb.walk;
+    if (!walk.active)
+        return;
+    walk.active = false;
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        leaveGuard(walk, m, memoryOf(reverb, m));
+    for (int32_t c = 0; c < kReverbCombs; ++c) {
+        reverb.combs[c].filterStore = walk.stores[c];
+        reverb.combs[c].index = slotOf(walk.slots[c], reverb.combs[c].buffer);
+    }
+    for (int32_t a = 0; a < kReverbAllpasses; ++a)
+        reverb.allpasses[a].index = slotOf(walk.slots[kReverbCombs + a], reverb.allpasses[a].buffer);
 }
 
 /// One sample through the walk's memories and loop states, in runSample's order: where a group
-/// of four does not fit, so that the walk goes on.
-void runSampleOnWalk(Reverb& reverb, const ReverbGains& g, const ReverbSignal& signal, int32_t i)
+/// of four does not fit.
+void runSampleOnWalk(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t i)
 {
-    ReverbWalk& walk = reverb.walk;
     const float left = signal.inLeft[i];
     const float right = signal.inRight[i];
     const float x = (left + right) * kReverbInputGain - kLoopInputOffset;
@@ -496,61 +480,37 @@ void runSampleOnWalk(Reverb& reverb, const ReverbGains& g, const ReverbSignal& s
     }
     signal.outLeft[i] = signal.outLeft[i] + g.dryOffset * left + acc[0] * g.wet1 + acc[1] * g.wet2;
     signal.outRight[i] = signal.outRight[i] + g.dryOffset * right + acc[1] * g.wet1 + acc[0] * g.wet2;
-
-    const bool wraps = walk.nextWrap == walk.sample;
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
-        if (wraps && walk.wrapAt[m] == walk.sample) {
-            const int32_t size = memoryOf(reverb, m).size;
-            walk.slots[m] += size - 1;
-            walk.wrapAt[m] += static_cast<uint64_t>(size);
-        } else {
-            walk.slots[m] -= 1;
-        }
-    }
-    ++walk.sample;
-    if (wraps)
-        findNextWrap(walk);
 }
 
-/// The positions and loop states back into the filters' records, and the walk ends.
-void endWalk(Reverb& reverb)
-{
-    ReverbWalk& walk = reverb.walk;
-    if (!walk.active)
-        return;
-    walk.active = false;
-    for (int32_t c = 0; c < kReverbCombs; ++c) {
-        reverb.combs[c].filterStore = walk.stores[c];
-        reverb.combs[c].index = walkPosition(walk, c);
-    }
-    for (int32_t a = 0; a < kReverbAllpasses; ++a)
-        reverb.allpasses[a].index = walkPosition(walk, kReverbCombs + a);
-}
-
-/// count samples through the walk, set up first if it is not active: groups of four in runs of at
-/// most kReverbRunGroups groups, fewer where a memory is shorter than four times that (a run
-/// must not come back to the slots it started from), and the last count % 4 one at a time.
+/// count samples through the walk, set up first if it is not active, in stretches that end at
+/// most at a horizon's end: groups of four, then the last count % 4 samples one at a time.
 void walkSamples(Reverb& reverb, const ReverbGains& gains, const ReverbSignal& signal, int32_t count)
 {
     ReverbWalk& walk = reverb.walk;
     if (!walk.active)
         beginWalk(reverb);
     const GroupsKernel kernel = groupsKernel(reverb.kernels);
-    const int32_t longestRun = kReverbGroup * std::min(kReverbRunGroups, reverb.shortestSize / kReverbGroup);
-    const int32_t grouped = count / kReverbGroup * kReverbGroup;
-    for (int32_t done = 0; done < grouped;) {
-        const int32_t run = std::min(longestRun, grouped - done);
-        RunWraps wraps;
-        wraps.count = 0;
-        if (walk.nextWrap < walk.sample + static_cast<uint64_t>(run))
-            fillGuards(reverb, run, wraps);
-        kernel(walk, gains, {signal.inLeft + done, signal.inRight + done, signal.outLeft + done,
-                             signal.outRight + done}, run / kReverbGroup);
-        finishRun(reverb, run, wraps);
-        done += run;
+    // A memory must be longer than a horizon: its top slots then wait in its guard unchanged.
+    const int32_t horizon = std::min(kReverbHorizon, reverb.shortestSize);
+    for (int32_t done = 0; done < count;) {
+        const int32_t stretch = std::min(horizon, count - done);
+        if (walk.sample + static_cast<uint64_t>(stretch) > walk.horizonEnd)
+            prepareHorizon(reverb, horizon);
+        const int32_t grouped = stretch / kReverbGroup * kReverbGroup;
+        if (grouped > 0) {
+            kernel(walk, gains, {signal.inLeft + done, signal.inRight + done, signal.outLeft + done,
+                                 signal.outRight + done}, grouped / kReverbGroup);
+            for (float*& slots : walk.slots)
+                moveSlots(slots, -grouped);
+        }
+        for (int32_t i = done + grouped; i < done + stretch; ++i) {
+            runSampleOnWalk(walk, gains, signal, i);
+            for (float*& slots : walk.slots)
+                moveSlots(slots, -1);
+        }
+        walk.sample += static_cast<uint64_t>(stretch);
+        done += stretch;
     }
-    for (int32_t i = grouped; i < count; ++i)
-        runSampleOnWalk(reverb, gains, signal, i);
 }
 
 #endif
@@ -592,8 +552,11 @@ int32_t memoryPosition(const Reverb* reverb, int32_t memory)
     if (reverb == nullptr || memory < 0 || memory >= kReverbMemories)
         return -1;
 #if defined(__SSE2__)
-    if (reverb->walk.active)
-        return walkPosition(reverb->walk, memory);
+    if (reverb->walk.active) {
+        const MemoryView view = memoryOf(*reverb, memory);
+        const int32_t slot = slotOf(reverb->walk.slots[memory], view.buffer);
+        return slot < 0 ? slot + view.size : slot;
+    }
 #endif
     return memory < kReverbCombs ? reverb->combs[memory].index : reverb->allpasses[memory - kReverbCombs].index;
 }

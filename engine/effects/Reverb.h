@@ -34,12 +34,11 @@ inline constexpr int32_t kReverbMemories = kReverbCombs + kReverbAllpasses;
 /// active, it holds the positions and loop states; they go back into the filters' records when
 /// the per-sample loop runs or the memories change.
 struct ReverbWalk {
-    float stores[kReverbCombs];          // the combs' loop states
-    float* slots[kReverbMemories];       // the four floats the next group reads and writes, lowest first
-    uint64_t wrapAt[kReverbMemories];    // the sample at which memory m next reads its slot 0
-    uint64_t sample;                     // the next sample; counts from the set-up
-    uint64_t nextWrap;                   // the smallest of wrapAt
-    bool active;                         // false: the next samples set up from the filters' records
+    float stores[kReverbCombs];     // the combs' loop states
+    float* slots[kReverbMemories];  // the four floats the next group reads and writes, lowest first
+    uint64_t sample;                // the next sample; counts from the set-up
+    uint64_t horizonEnd;            // the guards hold what the samples before this one read below slot 0
+    bool active;                    // false: the next samples set up from the filters' records
 };
 
 struct Reverb {
