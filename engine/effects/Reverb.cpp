@@ -270,13 +270,16 @@ void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& s
     __m128 stores[kBlocks];
     for (int32_t b = 0; b < kBlocks; ++b)
         stores[b] = _mm_loadu_ps(walk.stores + 4 * b);
-    // The slots in locals: the stores below write floats, which the compiler must otherwise
-    // assume may change the walk's pointers, and load them again.
-    float* slotsOf[kReverbMemories];
-    for (int32_t m = 0; m < kReverbMemories; ++m)
-        slotsOf[m] = walk.slots[m];
-    float* const* const combSlots = slotsOf;
-    float* const* const allpassSlots = slotsOf + kReverbCombs;
+    // Where each memory's four slots of the run's first group lie, lowest first: in a local
+    // record, which no store of the loop can reach.
+    struct {
+        float* combs[kReverbCombs];
+        float* allpasses[kReverbAllpasses];
+    } slots;
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        slots.combs[c] = walk.slots[c];
+    for (int32_t a = 0; a < kReverbAllpasses; ++a)
+        slots.allpasses[a] = walk.slots[kReverbCombs + a];
     const float* const inLeft = signal.inLeft;
     const float* const inRight = signal.inRight;
     float* const outLeft = signal.outLeft;
@@ -296,13 +299,10 @@ void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& s
         __m128 accLeft = _mm_setzero_ps();
         __m128 accRight = _mm_setzero_ps();
         for (int32_t b = 0; b < kBlocks; ++b) {
-            float* slots[4];
-            for (int32_t c = 0; c < 4; ++c)
-                slots[c] = combSlots[4 * b + c] + down;
             // rows[c]: comb 4b + c over the four samples, reversed.
             __m128 rows[4];
             for (int32_t c = 0; c < 4; ++c)
-                rows[c] = _mm_loadu_ps(slots[c]);
+                rows[c] = _mm_loadu_ps(slots.combs[4 * b + c] + down);
             // Combs 4b and 4b + 2 are left, 4b + 1 and 4b + 3 right: comb order within each sum.
             accLeft = _mm_add_ps(accLeft, rows[0]);
             accRight = _mm_add_ps(accRight, rows[1]);
@@ -319,15 +319,15 @@ void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& s
             stores[b] = store;
             _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
             for (int32_t c = 0; c < 4; ++c)
-                _mm_storeu_ps(slots[c], rows[c]);
+                _mm_storeu_ps(slots.combs[4 * b + c] + down, rows[c]);
         }
 
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                float* const slots = allpassSlots[2 * k + side] + down;
+                float* const allpassSlots = slots.allpasses[2 * k + side] + down;
                 __m128& acc = side == 0 ? accLeft : accRight;
-                const __m128 b = _mm_loadu_ps(slots);
-                _mm_storeu_ps(slots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
+                const __m128 b = _mm_loadu_ps(allpassSlots);
+                _mm_storeu_ps(allpassSlots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
                 acc = _mm_sub_ps(b, acc);
             }
         }

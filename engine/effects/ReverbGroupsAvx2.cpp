@@ -52,13 +52,16 @@ void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSig
     __m256 stores[kEights];
     for (int32_t e = 0; e < kEights; ++e)
         stores[e] = _mm256_loadu_ps(walk.stores + 8 * e);
-    // The slots in locals: the stores below write floats, which the compiler must otherwise
-    // assume may change the walk's pointers, and load them again.
-    float* slotsOf[kReverbMemories];
-    for (int32_t m = 0; m < kReverbMemories; ++m)
-        slotsOf[m] = walk.slots[m];
-    float* const* const combSlots = slotsOf;
-    float* const* const allpassSlots = slotsOf + kReverbCombs;
+    // Where each memory's four slots of the run's first group lie, lowest first: in a local
+    // record, which no store of the loop can reach.
+    struct {
+        float* combs[kReverbCombs];
+        float* allpasses[kReverbAllpasses];
+    } slots;
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        slots.combs[c] = walk.slots[c];
+    for (int32_t a = 0; a < kReverbAllpasses; ++a)
+        slots.allpasses[a] = walk.slots[kReverbCombs + a];
     const float* const inLeft = signal.inLeft;
     const float* const inRight = signal.inRight;
     float* const outLeft = signal.outLeft;
@@ -80,12 +83,9 @@ void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSig
         __m128 accLeft = _mm_setzero_ps();
         __m128 accRight = _mm_setzero_ps();
         for (int32_t e = 0; e < kEights; ++e) {
-            float* slots[8];
-            for (int32_t c = 0; c < 8; ++c)
-                slots[c] = combSlots[8 * e + c] + down;
             __m128 eight[8];
             for (int32_t c = 0; c < 8; ++c)
-                eight[c] = _mm_loadu_ps(slots[c]);
+                eight[c] = _mm_loadu_ps(slots.combs[8 * e + c] + down);
             // Even combs are left, odd ones right: comb order within each sum.
             for (int32_t c = 0; c < 8; c += 2) {
                 accLeft = _mm_add_ps(accLeft, eight[c]);
@@ -105,17 +105,17 @@ void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSig
             stores[e] = store;
             transposeHalves(rows);
             for (int32_t c = 0; c < 4; ++c) {
-                _mm_storeu_ps(slots[c], _mm256_castps256_ps128(rows[c]));
-                _mm_storeu_ps(slots[c + 4], _mm256_extractf128_ps(rows[c], 1));
+                _mm_storeu_ps(slots.combs[8 * e + c] + down, _mm256_castps256_ps128(rows[c]));
+                _mm_storeu_ps(slots.combs[8 * e + c + 4] + down, _mm256_extractf128_ps(rows[c], 1));
             }
         }
 
         for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
             for (int32_t side = 0; side < 2; ++side) {
-                float* const slots = allpassSlots[2 * k + side] + down;
+                float* const allpassSlots = slots.allpasses[2 * k + side] + down;
                 __m128& acc = side == 0 ? accLeft : accRight;
-                const __m128 b = _mm_loadu_ps(slots);
-                _mm_storeu_ps(slots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
+                const __m128 b = _mm_loadu_ps(allpassSlots);
+                _mm_storeu_ps(allpassSlots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
                 acc = _mm_sub_ps(b, acc);
             }
         }
