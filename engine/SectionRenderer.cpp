@@ -300,6 +300,33 @@ struct SerialState {
         }
     }
 
+    /// n samples in attack without a glide, the common case: the same steps with the glide's
+    /// frequency, and so the phase increments, fixed and the envelope's state known.
+    void stepsInSteadyAttack(int32_t n, PieceArrays& arrays, float attack)
+    {
+        const float stepOfA = incrementA * cursor.freq;
+        const float stepOfB = incrementB * cursor.freq;
+        float a = phaseA;
+        float b = phaseB;
+        float level = envLevel;
+        const float peak = accentPeak;
+        for (int32_t j = 0; j < n; ++j) {
+            arrays.env[j] = level;
+            a = wrapPhase(a + stepOfA);
+            arrays.firstA[j] = a;
+            a = wrapPhase(a + stepOfA);
+            arrays.secondA[j] = a;
+            b = wrapPhase(b + stepOfB);
+            arrays.firstB[j] = b;
+            b = wrapPhase(b + stepOfB);
+            arrays.secondB[j] = b;
+            level += (peak - level) * attack;
+        }
+        phaseA = a;
+        phaseB = b;
+        envLevel = level;
+    }
+
     GlideCursor cursor;
     float glideTarget;
     float incrementA;
@@ -476,8 +503,13 @@ struct SectionPasses {
 inline void serialPass(SectionPasses& a, int32_t n, const RenderRates& rates)
 {
     SerialState state = a.serial;
-    for (int32_t j = 0; j < n; ++j)
-        state.step(j, a.arrays, rates);
+    // No glide (a step of 0 leaves the frequency alone) and attack (which lasts the piece).
+    if (state.cursor.step == 0.0f && state.envState == kEnvelopeAttack) {
+        state.stepsInSteadyAttack(n, a.arrays, rates.attack);
+    } else {
+        for (int32_t j = 0; j < n; ++j)
+            state.step(j, a.arrays, rates);
+    }
     a.serial = state;
 }
 
