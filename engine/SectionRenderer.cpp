@@ -78,6 +78,30 @@ inline float wrapPhase(float s)
     return frac(s);
 }
 
+/// wrapPhase for a sum that is +0 or more (a phase in [0, 1) plus an increment of +0 or more, or
+/// +infinity or NaN): there the two comparisons of floats tell the same ranges apart as
+/// wrapPhase's comparisons of bits, which also sort out negative sums and -0 (never met here).
+inline float wrapForwardPhase(float s)
+{
+    if (s < 1.0f)
+        return s;
+    if (s < 2.0f)
+        return s - 1.0f;
+    return frac(s);
+}
+
+/// +0 or more: a phase or an increment for which wrapForwardPhase gives wrapPhase's numbers.
+inline bool forward(float x)
+{
+    return x >= 0.0f && !std::signbit(x);
+}
+
+template <bool kForward>
+inline float wrapStep(float s)
+{
+    return kForward ? wrapForwardPhase(s) : wrapPhase(s);
+}
+
 inline float clipLimit(float drive, float accent)
 {
     const float limit = (kClipDriveScale / (drive + kClipDriveOffset) + kClipFloor) * (accent + 1.0f);
@@ -300,31 +324,52 @@ struct SerialState {
         }
     }
 
-    /// n samples in attack without a glide, the common case: the same steps with the glide's
-    /// frequency, and so the phase increments, fixed and the envelope's state known.
-    void stepsInSteadyAttack(int32_t n, PieceArrays& arrays, float attack)
+    /// Without a glide the frequency, and so the phase increments, stay as they are for the
+    /// piece; where they and the phases are +0 or more, every sum the wraps see is too.
+    bool phasesMoveForward() const
+    {
+        return forward(incrementA * cursor.freq) && forward(incrementB * cursor.freq) && forward(phaseA)
+               && forward(phaseB);
+    }
+
+    /// n samples without a glide: step's operations with the increments taken once. In attack (the
+    /// common case, which lasts the piece) the envelope needs no test of its state.
+    template <bool kForward, bool kAttack>
+    void stepsWithoutGlide(int32_t n, PieceArrays& arrays, const RenderRates& rates)
     {
         const float stepOfA = incrementA * cursor.freq;
         const float stepOfB = incrementB * cursor.freq;
         float a = phaseA;
         float b = phaseB;
         float level = envLevel;
+        int32_t state = envState;
         const float peak = accentPeak;
         for (int32_t j = 0; j < n; ++j) {
             arrays.env[j] = level;
-            a = wrapPhase(a + stepOfA);
+            a = wrapStep<kForward>(a + stepOfA);
             arrays.firstA[j] = a;
-            a = wrapPhase(a + stepOfA);
+            a = wrapStep<kForward>(a + stepOfA);
             arrays.secondA[j] = a;
-            b = wrapPhase(b + stepOfB);
+            b = wrapStep<kForward>(b + stepOfB);
             arrays.firstB[j] = b;
-            b = wrapPhase(b + stepOfB);
+            b = wrapStep<kForward>(b + stepOfB);
             arrays.secondB[j] = b;
-            level += (peak - level) * attack;
+            if (kAttack) {
+                level += (peak - level) * rates.attack;
+            } else if (state == kEnvelopeAttack) {
+                level += (peak - level) * rates.attack;
+            } else if (state == kEnvelopeRelease) {
+                level = level * rates.release;
+                if (level < kEndOfReleaseLevel) {
+                    level = 0.0f;
+                    state = kEnvelopeIdle;
+                }
+            }
         }
         phaseA = a;
         phaseB = b;
         envLevel = level;
+        envState = state;
     }
 
     GlideCursor cursor;
@@ -503,9 +548,20 @@ struct SectionPasses {
 inline void serialPass(SectionPasses& a, int32_t n, const RenderRates& rates)
 {
     SerialState state = a.serial;
-    // No glide (a step of 0 leaves the frequency alone) and attack (which lasts the piece).
-    if (state.cursor.step == 0.0f && state.envState == kEnvelopeAttack) {
-        state.stepsInSteadyAttack(n, a.arrays, rates.attack);
+    // No glide: a step of 0 leaves the frequency alone.
+    if (state.cursor.step == 0.0f) {
+        const bool attack = state.envState == kEnvelopeAttack;
+        if (state.phasesMoveForward()) {
+            if (attack)
+                state.stepsWithoutGlide<true, true>(n, a.arrays, rates);
+            else
+                state.stepsWithoutGlide<true, false>(n, a.arrays, rates);
+        } else {
+            if (attack)
+                state.stepsWithoutGlide<false, true>(n, a.arrays, rates);
+            else
+                state.stepsWithoutGlide<false, false>(n, a.arrays, rates);
+        }
     } else {
         for (int32_t j = 0; j < n; ++j)
             state.step(j, a.arrays, rates);
