@@ -78,6 +78,30 @@ inline float wrapPhase(float s)
     return frac(s);
 }
 
+/// wrapPhase for a sum that is +0 or more (a phase in [0, 1) plus an increment of +0 or more, or
+/// +infinity or NaN): there the two comparisons of floats tell the same ranges apart as
+/// wrapPhase's comparisons of bits, which also sort out negative sums and -0 (never met here).
+inline float wrapForwardPhase(float s)
+{
+    if (s < 1.0f)
+        return s;
+    if (s < 2.0f)
+        return s - 1.0f;
+    return frac(s);
+}
+
+/// +0 or more: a phase or an increment for which wrapForwardPhase gives wrapPhase's numbers.
+inline bool forward(float x)
+{
+    return x >= 0.0f && !std::signbit(x);
+}
+
+template <bool kForward>
+inline float wrapStep(float s)
+{
+    return kForward ? wrapForwardPhase(s) : wrapPhase(s);
+}
+
 inline float clipLimit(float drive, float accent)
 {
     const float limit = (kClipDriveScale / (drive + kClipDriveOffset) + kClipFloor) * (accent + 1.0f);
@@ -97,14 +121,22 @@ void SoundEngine::renderSections(float* const outputs[2], int32_t start, int32_t
     }
     if (slice.rendered == 0)
         beginSlice(count);
-    for (int32_t s = 0; s < 2; ++s) {
-        VoiceSection& section = sections[s];
-        if (!slice.sounding[s])
-            snapToTargets(section);
-        else if (kernels != nullptr)
-            renderSectionInPasses(section, slice.glide[s], outputs, start, count);
-        else
-            renderSection(section, slice.glide[s], outputs, start, count);
+    // Side by side piece by piece only when the channels lie apart: with overlapping channels a
+    // sample can take its two sections' additions through both channels, in an order that
+    // depends on how far each section has come.
+    if (kernels != nullptr && slice.sounding[0] && slice.sounding[1]
+        && channelsApart(outputs[0] + start, outputs[1] + start, count)) {
+        renderBothSectionsInPasses(outputs, start, count);
+    } else {
+        for (int32_t s = 0; s < 2; ++s) {
+            VoiceSection& section = sections[s];
+            if (!slice.sounding[s])
+                snapToTargets(section);
+            else if (kernels != nullptr)
+                renderSectionInPasses(section, slice.glide[s], outputs, start, count);
+            else
+                renderSection(section, slice.glide[s], outputs, start, count);
+        }
     }
     slice.rendered += count;
     if (slice.rendered >= slice.length)
@@ -292,6 +324,54 @@ struct SerialState {
         }
     }
 
+    /// Without a glide the frequency, and so the phase increments, stay as they are for the
+    /// piece; where they and the phases are +0 or more, every sum the wraps see is too.
+    bool phasesMoveForward() const
+    {
+        return forward(incrementA * cursor.freq) && forward(incrementB * cursor.freq) && forward(phaseA)
+               && forward(phaseB);
+    }
+
+    /// n samples without a glide: step's operations with the increments taken once. In attack (the
+    /// common case, which lasts the piece) the envelope needs no test of its state.
+    template <bool kForward, bool kAttack>
+    void stepsWithoutGlide(int32_t n, PieceArrays& arrays, const RenderRates& rates)
+    {
+        const float stepOfA = incrementA * cursor.freq;
+        const float stepOfB = incrementB * cursor.freq;
+        float a = phaseA;
+        float b = phaseB;
+        float level = envLevel;
+        int32_t state = envState;
+        const float peak = accentPeak;
+        for (int32_t j = 0; j < n; ++j) {
+            arrays.env[j] = level;
+            a = wrapStep<kForward>(a + stepOfA);
+            arrays.firstA[j] = a;
+            a = wrapStep<kForward>(a + stepOfA);
+            arrays.secondA[j] = a;
+            b = wrapStep<kForward>(b + stepOfB);
+            arrays.firstB[j] = b;
+            b = wrapStep<kForward>(b + stepOfB);
+            arrays.secondB[j] = b;
+            if (kAttack) {
+                level += (peak - level) * rates.attack;
+            } else if (state == kEnvelopeAttack) {
+                level += (peak - level) * rates.attack;
+            } else if (state == kEnvelopeRelease) {
+                level = level * rates.release;
+                if (level < kEndOfReleaseLevel) {
+                    level = 0.0f;
+                    state = kEnvelopeIdle;
+                }
+            }
+        }
+        phaseA = a;
+        phaseB = b;
+        envLevel = level;
+        envState = state;
+    }
+
     GlideCursor cursor;
     float glideTarget;
     float incrementA;
@@ -468,8 +548,24 @@ struct SectionPasses {
 inline void serialPass(SectionPasses& a, int32_t n, const RenderRates& rates)
 {
     SerialState state = a.serial;
-    for (int32_t j = 0; j < n; ++j)
-        state.step(j, a.arrays, rates);
+    // No glide: a step of 0 leaves the frequency alone.
+    if (state.cursor.step == 0.0f) {
+        const bool attack = state.envState == kEnvelopeAttack;
+        if (state.phasesMoveForward()) {
+            if (attack)
+                state.stepsWithoutGlide<true, true>(n, a.arrays, rates);
+            else
+                state.stepsWithoutGlide<true, false>(n, a.arrays, rates);
+        } else {
+            if (attack)
+                state.stepsWithoutGlide<false, true>(n, a.arrays, rates);
+            else
+                state.stepsWithoutGlide<false, false>(n, a.arrays, rates);
+        }
+    } else {
+        for (int32_t j = 0; j < n; ++j)
+            state.step(j, a.arrays, rates);
+    }
     a.serial = state;
 }
 
@@ -479,6 +575,23 @@ inline void filterPass(SectionPasses& a, int32_t n)
     for (int32_t j = 0; j < n; ++j)
         state.step(j, a.arrays);
     a.filter = state;
+}
+
+/// Both sections' filter passes in one loop. The two sections share no state within a slice, so
+/// each section's steps are the same operations in the same order as in its own pass; side by
+/// side, the processor overlaps the two filters' chains of dependent operations (each sample's
+/// output waits on the previous one's). The serial passes stay apart: they gain nothing side by
+/// side, and together in one loop they slow small blocks.
+inline void filterPasses(SectionPasses& a, SectionPasses& b, int32_t n)
+{
+    FilterState first = a.filter;
+    FilterState second = b.filter;
+    for (int32_t j = 0; j < n; ++j) {
+        first.step(j, a.arrays);
+        second.step(j, b.arrays);
+    }
+    a.filter = first;
+    b.filter = second;
 }
 
 /// One piece of a section's slice after its serial pass and its shapes: the filter pass, the
@@ -506,19 +619,59 @@ void renderPieces(SectionPasses& section, const VoiceKernels& kernels, const Pas
     }
 }
 
+/// Both sections' slice, piece by piece: section 12's piece reaches the outputs before section
+/// 34's, so every output sample adds the two sections in the order of renderSections' loop.
+void renderPiecePairs(SectionPasses& first, SectionPasses& second, const VoiceKernels& kernels,
+                      const PassRates& rates, float* const outputs[2], int32_t start, int32_t count)
+{
+    for (int32_t pieceStart = start; pieceStart < start + count; pieceStart += kPieceLength) {
+        const int32_t n = std::min(kPieceLength, start + count - pieceStart);
+        float* const left = outputs[0] + pieceStart;
+        float* const right = outputs[1] + pieceStart;
+        serialPass(first, n, rates.steps);
+        serialPass(second, n, rates.steps);
+        first.runShapes(kernels, n);
+        second.runShapes(kernels, n);
+        if (first.steady() && second.steady()) {
+            filterPasses(first, second, n);
+            first.finishSteady(kernels, rates.inversePi, left, right, n);
+            second.finishSteady(kernels, rates.inversePi, left, right, n);
+        } else {
+            finishPiece(first, kernels, rates, left, right, n);
+            finishPiece(second, kernels, rates, left, right, n);
+        }
+    }
+}
+
 }  // namespace
 
-void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
-                                        int32_t start, int32_t count)
+const PassRates& SoundEngine::currentPassRates()
 {
     // The steps and 1 / pi are taken once per rate and rounding mode, rather than on every call:
     // the same numbers, without their divisions in the fixed cost of a small block.
     const uint32_t controlWord = currentControlWord();
     if (passRates.sampleRate != sampleRate || passRates.controlWord != controlWord)
         passRates = PassRates{RenderRates(sampleRate), runtimeInversePi(), sampleRate, controlWord};
+    return passRates;
+}
+
+void SoundEngine::renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2],
+                                        int32_t start, int32_t count)
+{
+    const PassRates& rates = currentPassRates();
     SectionPasses passes(section, glide, bendFactor, glideTarget);
-    renderPieces(passes, *kernels, passRates, outputs, start, count);
+    renderPieces(passes, *kernels, rates, outputs, start, count);
     passes.store(section, glide);
+}
+
+void SoundEngine::renderBothSectionsInPasses(float* const outputs[2], int32_t start, int32_t count)
+{
+    const PassRates& rates = currentPassRates();
+    SectionPasses first(sections[0], slice.glide[0], bendFactor, glideTarget);
+    SectionPasses second(sections[1], slice.glide[1], bendFactor, glideTarget);
+    renderPiecePairs(first, second, *kernels, rates, outputs, start, count);
+    first.store(sections[0], slice.glide[0]);
+    second.store(sections[1], slice.glide[1]);
 }
 
 }  // namespace gorak

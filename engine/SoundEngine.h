@@ -111,6 +111,8 @@ private:
                        int32_t count);
     void renderSectionInPasses(VoiceSection& section, GlideCursor& glide, float* const outputs[2], int32_t start,
                                int32_t count);
+    void renderBothSectionsInPasses(float* const outputs[2], int32_t start, int32_t count);
+    const PassRates& currentPassRates();
     void renderEffects(float* const outputs[2], int32_t start, int32_t count);
     void updateMeters(int32_t sliceLength);
 

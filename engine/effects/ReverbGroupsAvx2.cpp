@@ -12,15 +12,7 @@ namespace gorak {
 
 namespace {
 
-constexpr int32_t kCombs = 2 * kReverbTunings;
-constexpr int32_t kAllpasses = 2 * kReverbAllpassTunings;
-constexpr int32_t kEights = kCombs / 8;
-
-/// Where each memory's four slots of the run's first group lie, lowest first.
-struct ReverbSlots {
-    float* combs[kCombs];
-    float* allpasses[kAllpasses];
-};
+constexpr int32_t kEights = kReverbCombs / 8;
 
 inline __m128 reverseLanes(__m128 v)
 {
@@ -43,15 +35,12 @@ inline void transposeHalves(__m256 rows[4])
 
 }  // namespace
 
-// The lanes as in Reverb.cpp's runGroups: a comb's four slots load in memory order (lane 3 the
+// The lanes as in Reverb.cpp's runGroupsSse2: a comb's four slots load in memory order (lane 3 the
 // group's first sample); the channel sums add comb after comb in the scalar order; for the
 // damping recursion, combs 8e + c and 8e + 4 + c share row c (low and high half), the transpose
 // puts combs in lanes, and each lane runs one comb's recursion sample after sample.
-void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLeft, const float* inRight,
-                         float* outLeft, float* outRight, int32_t start, int32_t groups)
+void runReverbGroupsAvx2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t groups)
 {
-    CombFilter* const combs = reverb.combs;
-    AllpassFilter* const allpasses = reverb.allpasses;
     const __m256 feedback = _mm256_set1_ps(g.feedback);
     const __m256 damp1 = _mm256_set1_ps(g.damp1);
     const __m256 damp2 = _mm256_set1_ps(g.damp2);
@@ -59,25 +48,27 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
     const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
     const __m128 wet1 = _mm_set1_ps(g.wet1);
     const __m128 wet2 = _mm_set1_ps(g.wet2);
-    // Lanes of stores[e]: combs 8e .. 8e + 3 in the low half, 8e + 4 .. 8e + 7 in the high one.
+    // Lanes of stores[e]: combs 8e .. 8e + 7.
     __m256 stores[kEights];
-    for (int32_t e = 0; e < kEights; ++e) {
-        const CombFilter* const eight = combs + 8 * e;
-        stores[e] = _mm256_setr_ps(eight[0].filterStore, eight[1].filterStore, eight[2].filterStore,
-                                   eight[3].filterStore, eight[4].filterStore, eight[5].filterStore,
-                                   eight[6].filterStore, eight[7].filterStore);
-    }
-
-    // No memory wraps during the run: group n reads and writes its slots 4n floats below the
-    // first group's.
-    ReverbSlots slots;
-    for (int32_t c = 0; c < kCombs; ++c)
-        slots.combs[c] = combs[c].buffer + combs[c].index - (kReverbGroup - 1);
-    for (int32_t a = 0; a < kAllpasses; ++a)
-        slots.allpasses[a] = allpasses[a].buffer + allpasses[a].index - (kReverbGroup - 1);
+    for (int32_t e = 0; e < kEights; ++e)
+        stores[e] = _mm256_loadu_ps(walk.stores + 8 * e);
+    // Where each memory's four slots of the run's first group lie, lowest first: in a local
+    // record, which no store of the loop can reach.
+    struct {
+        float* combs[kReverbCombs];
+        float* allpasses[kReverbAllpasses];
+    } slots;
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        slots.combs[c] = walk.slots[c];
+    for (int32_t a = 0; a < kReverbAllpasses; ++a)
+        slots.allpasses[a] = walk.slots[kReverbCombs + a];
+    const float* const inLeft = signal.inLeft;
+    const float* const inRight = signal.inRight;
+    float* const outLeft = signal.outLeft;
+    float* const outRight = signal.outRight;
 
     for (int32_t group = 0; group < groups; ++group) {
-        const int32_t i = start + group * kReverbGroup;
+        const int32_t i = kReverbGroup * group;
         const int32_t down = -kReverbGroup * group;
         const __m128 left = _mm_loadu_ps(inLeft + i);
         const __m128 right = _mm_loadu_ps(inRight + i);
@@ -134,29 +125,15 @@ void runReverbGroupsAvx2(Reverb& reverb, const ReverbGains& g, const float* inLe
         const __m128 outL = _mm_loadu_ps(outLeft + i);
         const __m128 outR = _mm_loadu_ps(outRight + i);
         _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
-                                                         _mm_mul_ps(accLeft, wet1)),
-                                              _mm_mul_ps(accRight, wet2)));
+                                                                _mm_mul_ps(accLeft, wet1)),
+                                                     _mm_mul_ps(accRight, wet2)));
         _mm_storeu_ps(outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
-                                                          _mm_mul_ps(accRight, wet1)),
-                                               _mm_mul_ps(accLeft, wet2)));
+                                                                 _mm_mul_ps(accRight, wet1)),
+                                                      _mm_mul_ps(accLeft, wet2)));
     }
 
-    for (int32_t e = 0; e < kEights; ++e) {
-        alignas(32) float lanes[8];
-        _mm256_store_ps(lanes, stores[e]);
-        for (int32_t c = 0; c < 8; ++c)
-            combs[8 * e + c].filterStore = lanes[c];
-    }
-    for (CombFilter& comb : reverb.combs) {
-        comb.index -= kReverbGroup * groups;
-        if (comb.index < 0)
-            comb.index += comb.size;
-    }
-    for (AllpassFilter& allpass : reverb.allpasses) {
-        allpass.index -= kReverbGroup * groups;
-        if (allpass.index < 0)
-            allpass.index += allpass.size;
-    }
+    for (int32_t e = 0; e < kEights; ++e)
+        _mm256_storeu_ps(walk.stores + 8 * e, stores[e]);
 }
 
 }  // namespace gorak

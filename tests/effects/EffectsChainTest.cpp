@@ -5,6 +5,7 @@
 #include "engine/SoundEngine.h"
 #include "engine/TruncationRounding.h"
 #include "engine/effects/EffectsChain.h"
+#include "engine/effects/ReverbGroups.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/engine/EngineTestView.h"
 #include "tests/engine/StandaloneEngine.h"
@@ -89,7 +90,7 @@ const ChainedEffect kChainedEffects[] = {
      [](EffectsChainTestView c) { return c.lastReverbLevel(); },
      [](EffectsChainTestView c) { return c.reverb()->combs[0].buffer; },
      [](EffectsChainTestView c) { return c.reverb()->combs[0].size; },
-     [](EffectsChainTestView c) { return c.reverb()->combs[0].index; }},
+     [](EffectsChainTestView c) { return memoryPosition(c.reverb(), 0); }},
 };
 
 bool allZero(const float* memory, int32_t size)
@@ -274,7 +275,7 @@ TEST(EffectsChainAllocation, AnEffectThatCouldNotBeCreatedIsSkipped)
         {"delay record", sizeof(StereoDelay), false, true, true},
         {"delay line", sizeof(float) * 220500, false, true, true},
         {"reverb record", sizeof(Reverb), true, false, true},
-        {"reverb comb", sizeof(float) * 1116, true, false, true},
+        {"reverb comb", sizeof(float) * (1116 + kReverbGuard), true, false, true},  // with its guard
         {"equaliser record", sizeof(ShelvingEq), true, true, false},
     };
     for (const EffectFailure& c : cases) {
@@ -327,7 +328,7 @@ TEST(EffectsChainAllocation, AnEffectWithoutMemoryPassesTheSignalOn)
     for (const ChainedEffect& effect : kChainedEffects) {
         SCOPED_TRACE(effect.name);
         const bool delayFails = std::string(effect.name) == "delay";
-        auto broken = engineAt48kHz(delayFails ? sizeof(float) * 240000 : sizeof(float) * 1214);
+        auto broken = engineAt48kHz(delayFails ? sizeof(float) * 240000 : sizeof(float) * (1214 + kReverbGuard));
         auto reference = engineAt48kHz();
         EffectsChain& brokenChain = EngineTestView(broken->engine).effects();
         EffectsChain& referenceChain = EngineTestView(reference->engine).effects();

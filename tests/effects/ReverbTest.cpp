@@ -1,6 +1,7 @@
 #include "engine/effects/Reverb.h"
 
 #include "engine/effects/EffectPtr.h"
+#include "engine/effects/ReverbGroups.h"
 #include "tests/effects/StereoSignal.h"
 #include "tests/support/AllocationControl.h"
 
@@ -16,6 +17,12 @@ using testing::StereoSignal;
 using testing::processInPlace;
 
 using ReverbPtr = EffectPtr<Reverb>;
+
+/// What a memory of size floats allocates: its slots and the vector groups' guard below them.
+size_t memoryBytes(size_t size)
+{
+    return sizeof(float) * (size + kReverbGuard);
+}
 
 ReverbPtr makeReverb(float sampleRate = 44100.0f)
 {
@@ -59,10 +66,11 @@ void expectSizes(const Reverb& reverb, const ReverbSizes& sizes)
 template <typename Check>
 void forEveryMemory(const Reverb& reverb, Check check)
 {
+    int32_t memory = 0;
     for (const CombFilter& comb : reverb.combs)
-        check(comb.buffer, comb.size, comb.index);
+        check(comb.buffer, comb.size, memoryPosition(&reverb, memory++));
     for (const AllpassFilter& allpass : reverb.allpasses)
-        check(allpass.buffer, allpass.size, allpass.index);
+        check(allpass.buffer, allpass.size, memoryPosition(&reverb, memory++));
 }
 
 TEST(ReverbCreate, StartsWithTheDefaultSettingsAndSilentMemories)
@@ -75,8 +83,8 @@ TEST(ReverbCreate, StartsWithTheDefaultSettingsAndSilentMemories)
     EXPECT_EQ(reverb->roomSize, 0.7f);
     EXPECT_EQ(reverb->damping, 0.5f);
     EXPECT_EQ(reverb->width, 1.0f);
-    for (const CombFilter& comb : reverb->combs)
-        EXPECT_EQ(comb.filterStore, 0.0f);
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        EXPECT_EQ(combLoopState(reverb.get(), c), 0.0f);
     forEveryMemory(*reverb, [](const float* buffer, int32_t size, int32_t index) {
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(index, 0);
@@ -129,21 +137,21 @@ TEST(ReverbSampleRate, EveryPositionLiesInsideItsNewMemory)
     ReverbPtr reverb = makeReverb(48000.0f);
     StereoSignal one(1);
     processInPlace(reverb.get(), one);
-    ASSERT_EQ(reverb->combs[0].index, 1213);
+    ASSERT_EQ(memoryPosition(reverb.get(), 0), 1213);
 
     EXPECT_EQ(setSampleRate(reverb.get(), 44100.0f), 24);
     forEveryMemory(*reverb, [](const float*, int32_t size, int32_t index) {
         EXPECT_GE(index, 0);
         EXPECT_LT(index, size);
     });
-    EXPECT_EQ(reverb->combs[0].index, 1213 % 1116) << "wrapped into the new memory";
+    EXPECT_EQ(memoryPosition(reverb.get(), 0), 1213 % 1116) << "wrapped into the new memory";
 
     // A position that fits is kept.
     StereoSignal more(1000);
     processInPlace(reverb.get(), more);
-    const int32_t kept = reverb->combs[0].index;
+    const int32_t kept = memoryPosition(reverb.get(), 0);
     EXPECT_EQ(setSampleRate(reverb.get(), 48000.0f), 24);
-    EXPECT_EQ(reverb->combs[0].index, kept);
+    EXPECT_EQ(memoryPosition(reverb.get(), 0), kept);
 
     StereoSignal signal(5000);
     signal.left[0] = 1.0f;
@@ -203,12 +211,12 @@ TEST(ReverbProcess, RoomSizeAndDampingSetTheCombLoopGain)
         signal.left[0] = 1.0f;
         processInPlace(reverb.get(), signal, 1);
         const CombFilter& comb = reverb->combs[0];
-        ASSERT_EQ(comb.index, 1115);
+        ASSERT_EQ(memoryPosition(reverb.get(), 0), 1115);
         const float firstWrite = 1.0f * 0.015f;
         const float afterRoundTrip = comb.buffer[0];
         EXPECT_NEAR(afterRoundTrip / firstWrite, c.loopGain, 1e-5f) << c.roomSize << ", " << c.damping;
         if (c.damping == 0.0f) {
-            EXPECT_NEAR(comb.filterStore, firstWrite, 1e-8f) << "undamped: the store is the comb output";
+            EXPECT_NEAR(combLoopState(reverb.get(), 0), firstWrite, 1e-8f) << "undamped: the store is the comb output";
         }
     }
 }
@@ -236,21 +244,21 @@ TEST(ReverbClear, SilencesTheMemoriesAndKeepsPositionsAndLoopStates)
     StereoSignal signal(3000);
     signal.left[0] = 1.0f;
     processInPlace(reverb.get(), signal);
-    const int32_t index = reverb->combs[3].index;
-    const float store = reverb->combs[3].filterStore;
+    const int32_t index = memoryPosition(reverb.get(), 3);
+    const float store = combLoopState(reverb.get(), 3);
     ASSERT_NE(store, 0.0f);
 
     clear(reverb.get());
     forEveryMemory(*reverb, [](const float* buffer, int32_t size, int32_t) {
         EXPECT_TRUE(std::all_of(buffer, buffer + size, [](float v) { return v == 0.0f; }));
     });
-    EXPECT_EQ(reverb->combs[3].index, index);
-    EXPECT_EQ(reverb->combs[3].filterStore, store);
+    EXPECT_EQ(memoryPosition(reverb.get(), 3), index);
+    EXPECT_EQ(combLoopState(reverb.get(), 3), store);
 }
 
 TEST(ReverbAllocation, CreateReturnsNoneWhenTheRecordOrAMemoryCannotBeHad)
 {
-    for (size_t bytes : {sizeof(Reverb), sizeof(float) * 1116, sizeof(float) * 248}) {
+    for (size_t bytes : {sizeof(Reverb), memoryBytes(1116), memoryBytes(248)}) {
         const testing::AllocationFailure failure(bytes);
         EXPECT_EQ(createReverb(44100.0f), nullptr) << bytes;
         EXPECT_GE(failure.refused(), 1) << bytes;
@@ -263,7 +271,7 @@ TEST(ReverbAllocation, AFailedRateChangeLeavesAReverbThatPassesTheSignalThrough)
 {
     ReverbPtr reverb = makeReverb();
     {
-        const testing::AllocationFailure failure(sizeof(float) * 1760);
+        const testing::AllocationFailure failure(memoryBytes(1760));
         EXPECT_EQ(setSampleRate(reverb.get(), 48000.0f), 0);
     }
     EXPECT_EQ(reverb->sampleRate, 0.0f);

@@ -300,6 +300,40 @@ TEST_F(BlockRendererTest, TheFloatingPointEnvironmentIsRestoredAfterEachBlock)
     std::fesetround(FE_TONEAREST);
 }
 
+/// Sets the x87 unit's rounding field alone (bits 10 and 11), leaving SSE's as it is.
+void setX87Rounding(uint16_t field)
+{
+    uint16_t word = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    word = static_cast<uint16_t>((word & ~0x0C00u) | field);
+    __asm__ volatile("fldcw %0" : : "m"(word));
+}
+
+// Where the engine leaves the x87 control word alone (glibc on x86-64, whose libm computes in SSE
+// registers), and where it sets truncation there too, the host's x87 rounding never reaches the
+// output: the same notes, glides, bend and control ticks (exp, exp2, pow, cos and sincos at every
+// tick) render the same bits under each of the x87's four rounding modes.
+TEST_F(BlockRendererTest, TheHostsX87RoundingDoesNotReachTheOutput)
+{
+    const std::vector<TimedEvent> phrase = {
+        {0, noteOnEvent(0, 45, 120)},      {3000, noteOnEvent(0, 52, 60)},     {6000, pitchBendEvent(0, 12000)},
+        {9000, controllerEvent(0, 7, 90)}, {12000, noteOffEvent(0, 45)},       {15000, noteOnEvent(0, 64, 100)},
+        {20000, noteOffEvent(0, 52)},      {26000, noteOffEvent(0, 64)},
+    };
+    std::vector<StereoBuffer> outputs;
+    for (uint16_t field : {0x0000, 0x0400, 0x0800, 0x0C00}) {  // nearest, down, up, toward zero
+        setX87Rounding(field);
+        start(44100.0f, 512);
+        outputs.push_back(renderWithEvents(30000, 512, phrase));
+        setX87Rounding(0x0000);
+    }
+    ASSERT_GT(outputs[0].peak(), 0.05f);
+    for (size_t k = 1; k < outputs.size(); ++k) {
+        EXPECT_TRUE(outputs[k].left == outputs[0].left) << "x87 rounding field " << k;
+        EXPECT_TRUE(outputs[k].right == outputs[0].right) << "x87 rounding field " << k;
+    }
+}
+
 TEST_F(BlockRendererTest, SilenceDecaysToExactZeroInsteadOfDenormals)
 {
     usePlainPatch();

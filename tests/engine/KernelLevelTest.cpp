@@ -447,6 +447,83 @@ TEST(KernelAgreement, TheEffectsGiveTheScalarBytesAcrossEveryWrap)
     }
 }
 
+/// Each memory's position and each comb's loop state.
+std::vector<float> reverbState(const Reverb& reverb)
+{
+    std::vector<float> state;
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        state.push_back(static_cast<float>(memoryPosition(&reverb, m)));
+    for (int32_t c = 0; c < kReverbCombs; ++c)
+        state.push_back(combLoopState(&reverb, c));
+    return state;
+}
+
+// The vector groups keep their place in the memories from call to call. Long stretches of calls
+// of whole groups and of calls that end in single samples, a cleared memory and rate changes (new
+// memories) must leave the output and, after every call, the positions and loop states as the
+// per-sample loop does; at 8 kHz the memories are shorter than the longest run of groups.
+TEST(KernelAgreement, TheReverbKeepsItsPlaceInTheMemoriesFromCallToCall)
+{
+    struct Step {
+        int32_t count;  // frames per call
+        int32_t calls;
+        enum { kNone, kClear, kRate } before;
+        float rate;
+    };
+    const Step plan[] = {
+        {4, 700, Step::kNone, 0.0f},     {512, 12, Step::kNone, 0.0f},  {37, 3, Step::kNone, 0.0f},
+        {16, 300, Step::kNone, 0.0f},    {4096, 2, Step::kClear, 0.0f}, {128, 40, Step::kNone, 0.0f},
+        {64, 90, Step::kRate, 8000.0f},  {6, 50, Step::kNone, 0.0f},    {1024, 4, Step::kNone, 0.0f},
+        {12, 200, Step::kRate, 96000.0f}, {500, 10, Step::kNone, 0.0f}, {4, 1000, Step::kNone, 0.0f},
+    };
+    for (KernelLevel level : vectorLevels()) {
+        EffectPtr<Reverb> scalar(createReverb(44100.0f));
+        EffectPtr<Reverb> vector(createReverb(44100.0f));
+        ASSERT_NE(scalar, nullptr);
+        ASSERT_NE(vector, nullptr);
+        for (Reverb* reverb : {scalar.get(), vector.get()}) {
+            setMix(reverb, 0.7f, 0.4f);
+            setRoomSize(reverb, 0.9f);
+            setDamping(reverb, 0.6f);
+        }
+        scalar->kernels = KernelLevel::kScalar;
+        vector->kernels = level;
+        std::mt19937 random(91);
+        std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
+        const TruncationRounding truncation;
+        int32_t call = 0;
+        for (const Step& step : plan) {
+            for (Reverb* reverb : {scalar.get(), vector.get()}) {
+                if (step.before == Step::kClear) {
+                    clear(reverb);
+                } else if (step.before == Step::kRate) {
+                    ASSERT_EQ(setSampleRate(reverb, step.rate), 24);
+                }
+            }
+            for (int32_t c = 0; c < step.calls; ++c, ++call) {
+                std::vector<float> left(static_cast<size_t>(step.count)), right(left.size());
+                for (size_t i = 0; i < left.size(); ++i) {
+                    left[i] = signal(random);
+                    right[i] = signal(random);
+                }
+                std::vector<float> outputs[2][2];
+                for (int32_t which = 0; which < 2; ++which) {
+                    outputs[which][0] = left;
+                    outputs[which][1] = right;
+                    float* pair[2] = {outputs[which][0].data(), outputs[which][1].data()};
+                    process(which == 0 ? scalar.get() : vector.get(), pair, pair, step.count);
+                }
+                ASSERT_EQ(firstDifference(outputs[1][0], outputs[0][0]), -1)
+                    << kernelLevelName(level) << ", call " << call << " of " << step.count << " frames, left";
+                ASSERT_EQ(firstDifference(outputs[1][1], outputs[0][1]), -1)
+                    << kernelLevelName(level) << ", call " << call << " of " << step.count << " frames, right";
+                ASSERT_EQ(firstDifference(reverbState(*vector), reverbState(*scalar)), -1)
+                    << kernelLevelName(level) << ", records after call " << call;
+            }
+        }
+    }
+}
+
 TEST(KernelAgreement, TheEqualiserTakesTheMeterSumsInTheScalarOrder)
 {
     for (KernelLevel level : vectorLevels()) {

@@ -20,8 +20,10 @@ all configurations alike.
   4. Callgrind: instructions per output sample (per stereo frame) for the four effect cases, from
      the difference of two runs of different lengths (so the start-up is left out).
 
-It prints the ratios of realtime factors Gorak/amsynth, the cost per sample of blocks of 16
-against blocks of 512, and the cost per sample at 48 and 96 kHz against 44.1 kHz.
+It prints the ratios of realtime factors Gorak/amsynth, first against the amsynth patch matched to
+Gorak's program 0 (the headline: the nearest like-for-like comparison) and beside it against
+amsynth's program 0; the cost per sample of blocks of 16 against blocks of 512, with the fixed
+cost per call that follows from them; and the cost per sample at 48 and 96 kHz against 44.1 kHz.
 
 --before DIR adds the plug-ins of another build (DIR/out/Gorak.so, DIR/windows/out/Gorak.dll) to
 the same rounds, for figures before and after a change. --quick plays shorter runs and fewer
@@ -41,10 +43,11 @@ AMSYNTH = "/usr/lib/vst/amsynth_vst.so"
 NEKOBI = "/usr/lib/vst/Nekobi-vst.so"
 
 # amsynth plays its program 0 ("Derren 1": two oscillators, a swept resonant filter, its reverb)
-# with one voice (keyboard mode mono). The ratios are taken against this. "amsynth-matched" also
-# moves its parameters toward Gorak's program 0 (a short glide, saw waves, resonance 0.5, the
-# envelope's sweep, a little distortion, the reverb at Gorak's room, damping and level), which
-# makes it about 15 % cheaper; it is measured alongside. amsynth has no delay.
+# with one voice (keyboard mode mono). "amsynth-matched" also moves its parameters toward Gorak's
+# program 0 (a short glide, saw waves, resonance 0.5, the envelope's sweep, a little distortion,
+# the reverb at Gorak's room, damping and level), which makes it about 15 % cheaper: the headline
+# ratios are taken against it, those against program 0 are printed beside them. amsynth has no
+# delay.
 AMSYNTH_ONE_VOICE = ["keyboard_mode=0.5"]
 AMSYNTH_MATCHED = ["keyboard_mode=0.5", "portamento_time=0.1", "osc1_waveform=0.5", "osc2_waveform=0.5",
                    "osc2_detune=0.52", "filter_resonance=0.5", "filter_env_amount=0.75", "filter_cutoff=0.6",
@@ -207,7 +210,7 @@ def main():
     line("(blocks of %s frames at each rate)" % ", ".join(str(b) for b in BLOCKS))
 
     line("")
-    line("== Realtime factors at 44.1 kHz, blocks of 512, and Gorak/amsynth ==")
+    line("== Realtime factors at 44.1 kHz, blocks of 512, and Gorak/amsynth (matched patch; program 0) ==")
     amsynth_key = ("amsynth", "-", 44100, 512)
     matched_key = ("amsynth-matched", "-", 44100, 512)
     for label, _ in builds:
@@ -215,10 +218,10 @@ def main():
             config = configs[(label + "Gorak", case, 44100, 512)]
             text = "%-16s %-7s realtime %7.1f (median %7.1f)" % (label + "Gorak", case, realtime(config),
                                                                 realtime(config, pick=statistics.median))
-            if amsynth_key in configs:
-                text += "   %.2fx amsynth" % (realtime(config) / realtime(configs[amsynth_key]))
             if matched_key in configs:
                 text += "   %.2fx amsynth-matched" % (realtime(config) / realtime(configs[matched_key]))
+            if amsynth_key in configs:
+                text += "   (%.2fx amsynth program 0)" % (realtime(config) / realtime(configs[amsynth_key]))
             line(text)
     for name, _, _ in peers:
         peer = configs[(name, "-", 44100, 512)]
@@ -230,18 +233,23 @@ def main():
         line("== Windows DLL under Wine, 44.1 kHz, blocks of 512 (wall-clock time on both sides) ==")
         for key in wine_keys:
             text = "%-16s %-7s realtime %7.1f" % (key[0], key[1], realtime(configs[key], wall=True))
-            if amsynth_key in configs:
-                text += "   %.2fx amsynth (wall %.1f)" % (realtime(configs[key], wall=True) /
-                                                          realtime(configs[amsynth_key], wall=True),
-                                                          realtime(configs[amsynth_key], wall=True))
+            for peer_key, name in ((matched_key, "amsynth-matched"), (amsynth_key, "amsynth program 0")):
+                if peer_key in configs:
+                    text += "   %.2fx %s (wall %.1f)" % (realtime(configs[key], wall=True) /
+                                                         realtime(configs[peer_key], wall=True), name,
+                                                         realtime(configs[peer_key], wall=True))
             line(text)
 
     line("")
-    line("== Fixed cost per call: ns per sample at blocks of 16 / at blocks of 512 (must stay <= 1.5) ==")
+    line("== Fixed cost per call: ns per sample at blocks of 16 / at blocks of 512 (must stay <= 1.5), and")
+    line("   the cost per call that follows: (ns per sample at 16 - ns per sample at 512) x 16 ==")
     for label, _ in builds:
         for case in EFFECT_CASES:
-            ratios = ["%d Hz %.2f" % (rate, ns_per_sample(configs[(label + "Gorak", case, rate, 16)]) /
-                                      ns_per_sample(configs[(label + "Gorak", case, rate, 512)])) for rate in rates]
+            ratios = []
+            for rate in rates:
+                small = ns_per_sample(configs[(label + "Gorak", case, rate, 16)])
+                large = ns_per_sample(configs[(label + "Gorak", case, rate, 512)])
+                ratios.append("%d Hz %.2f (%3.0f ns/call)" % (rate, small / large, (small - large) * 16))
             line("%-16s %-7s %s" % (label + "Gorak", case, "   ".join(ratios)))
 
     if len(rates) > 1:
