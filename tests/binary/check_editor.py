@@ -18,6 +18,10 @@ import subprocess
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import xserver  # noqa: E402
+
 EDITOR_SIZE = (720, 201)
 EMPTY_WINDOW = (320, 200)
 EMPTY_WINDOW_COLOUR = bytes([0x30, 0x30, 0x30])
@@ -68,21 +72,18 @@ def read_png(path):
     return width, height, b"".join(raw[row * stride + 1:(row + 1) * stride] for row in range(height))
 
 
-# Tests running side by side may pick the same free display number; the loser tries again.
-XVFB_ATTEMPTS = 3
-
-
 def take_screenshot(launcher, host, plugin, png, actions):
     """Runs the editor command in its own X server; returns (exit status, stdout, stderr)."""
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"] + launcher + [
+    command = xserver.xvfb_run() + launcher + [
         host, "editor", plugin, "--png", png, "--wait", "300"] + actions
-    for _ in range(XVFB_ATTEMPTS):
+    for _ in range(xserver.ATTEMPTS):
         result = subprocess.run(command, capture_output=True, text=True, timeout=240)
         if launcher == ["wine"]:
             # The next run gets another X server: no wineserver may outlive this one's.
             subprocess.run(["wineserver", "-k"], capture_output=True)
-        if "Xvfb failed to start" not in result.stderr:
+        if result.returncode == 0 or not xserver.server_loss(result.stderr):
             break
+        print(f"the X server was lost, run again: {xserver.server_loss(result.stderr)}")
     return result.returncode, result.stdout, result.stderr
 
 

@@ -13,7 +13,11 @@ import re
 import subprocess
 import sys
 
-XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import xserver  # noqa: E402
+
+XVFB = xserver.xvfb_run()
 
 # file: (needs a display, what its trace must show)
 CASES = {

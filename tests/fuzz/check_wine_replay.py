@@ -14,8 +14,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import xserver  # noqa: E402
+
 SKIPPED = 77
-XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
+XVFB = xserver.xvfb_run()
 
 
 def main():

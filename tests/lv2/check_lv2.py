@@ -24,6 +24,10 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import xserver  # noqa: E402
+
 SKIPPED = 77
 PRESET = "urn:gorak:synth#program-"
 PLUGIN_URI = "urn:gorak:synth"
@@ -171,16 +175,15 @@ def check_render(bundle, lv2_host, host, plugin, midi, work):
     return failures
 
 
-XVFB = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24"]
-XVFB_ATTEMPTS = 3
 FOCUS_CLICK = ["--click", "303,104"]
 
 
 def under_xvfb(command):
-    for _ in range(XVFB_ATTEMPTS):
-        result = subprocess.run(XVFB + command, capture_output=True, text=True, timeout=240)
-        if "Xvfb failed to start" not in result.stderr:
+    for _ in range(xserver.ATTEMPTS):
+        result = subprocess.run(xserver.xvfb_run() + command, capture_output=True, text=True, timeout=240)
+        if result.returncode == 0 or not xserver.server_loss(result.stderr):
             break
+        print(f"the X server was lost, run again: {xserver.server_loss(result.stderr)}")
     if result.returncode != 0:
         raise RuntimeError(f"{' '.join(command)}: exit {result.returncode}: {result.stderr.strip()}")
     return result.stdout

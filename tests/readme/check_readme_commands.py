@@ -23,9 +23,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from readme_blocks import blocks, command_lines  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import xserver  # noqa: E402
+
 BLOCK_TIMEOUT_SECONDS = 300
-# Xvfb may lose a free display number to a test running beside this one; the block then runs again.
-XVFB_ATTEMPTS = 3
 # Names the command that failed, and ends what a block leaves running in its own Wine prefix
 # before the scratch folder goes.
 BLOCK_PROLOGUE = ("trap 'echo \"the command that failed: $BASH_COMMAND\" >&2' ERR\n"
@@ -79,7 +81,7 @@ def block_environment(scratch):
 def run_block(block, tree, environment):
     """(exit status or None after the time limit, standard error, standard output) of a block."""
     script = "set -eo pipefail\n" + BLOCK_PROLOGUE + block.text + "\n"
-    for _ in range(XVFB_ATTEMPTS):
+    for _ in range(xserver.ATTEMPTS):
         process = subprocess.Popen(["bash", "-c", script], cwd=tree, env=environment, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace",
                                    start_new_session=True)
@@ -89,8 +91,10 @@ def run_block(block, tree, environment):
             os.killpg(process.pid, signal.SIGKILL)
             output, errors = process.communicate()
             return None, f"still running after {BLOCK_TIMEOUT_SECONDS} s\n{errors}", output
-        if "Xvfb failed to start" not in errors:
+        if process.returncode == 0 or not xserver.server_loss(errors):
             break
+        print(f"README.md line {block.line}: the X server was lost, the block runs again: "
+              f"{xserver.server_loss(errors)}")
     return process.returncode, errors, output
 
 

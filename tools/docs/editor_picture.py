@@ -18,18 +18,19 @@ import tempfile
 
 from PIL import Image
 
-# Tests running side by side may pick the same free display number; the loser tries again.
-XVFB_ATTEMPTS = 3
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 
+import xserver  # noqa: E402
 
 def screenshot(host, plugin, directory):
     """The editor's window as gorak-host saves it, as an RGB image."""
     raw = os.path.join(directory, "screenshot.png")
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", host, "editor", plugin, "--png", raw]
-    for _ in range(XVFB_ATTEMPTS):
+    command = xserver.xvfb_run() + [host, "editor", plugin, "--png", raw]
+    for _ in range(xserver.ATTEMPTS):
         result = subprocess.run(command, capture_output=True, text=True, timeout=120)
-        if "Xvfb failed to start" not in result.stderr:
+        if result.returncode == 0 or not xserver.server_loss(result.stderr):
             break
+        print(f"the X server was lost, run again: {xserver.server_loss(result.stderr)}")
     if result.returncode != 0:
         raise RuntimeError(f"gorak-host editor exited with {result.returncode}: {result.stderr.strip()}")
     with Image.open(raw) as image:
