@@ -38,8 +38,8 @@ def stereo(left, right=None):
     return np.stack([left, left if right is None else right], axis=1)
 
 
-def noise(seed, seconds=5.0, amplitude=0.1):
-    return amplitude * np.random.default_rng(seed).standard_normal(int(seconds * RATE))
+def noise(stream, seconds=5.0, amplitude=0.1):
+    return amplitude * np.random.default_rng(stream).standard_normal(int(seconds * RATE))
 
 
 def gliding_sine(glide_seconds):

@@ -255,9 +255,9 @@ Patch variedPatch()
     return patch;
 }
 
-Patch randomPatch(uint32_t seed, bool outOfRange)
+Patch randomPatch(uint32_t variant, bool outOfRange)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(variant);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const float wild[] = {-0.5f, 2.0f, 1e9f, -1e9f, 3.4e38f, 1e-30f, 1.5f};
     Patch patch{};

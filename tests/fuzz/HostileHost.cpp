@@ -459,7 +459,7 @@ void HostileHost::sendEvents()
     int32_t numEvents = count;
     bool generated = false;
     if (mode >= 0xF8) {
-        // Lists longer than the plug-in's queue, with events made from a seed.
+        // Lists longer than the plug-in's queue, with events made by a generator that the input starts.
         count = 256 + in->bits16() % 1800;
         numEvents = count;
         generated = true;
@@ -468,7 +468,7 @@ void HostileHost::sendEvents()
         count = 0;
         numEvents = kNegative[mode % 3];
     }
-    uint32_t seed = generated ? (in->bits32() | 1) : 1;
+    uint32_t generatorState = generated ? (in->bits32() | 1) : 1;
 
     std::vector<std::unique_ptr<uint8_t[]>> blobs;
     const size_t listBytes = std::max(sizeof(vst::VstEvents),
@@ -480,7 +480,7 @@ void HostileHost::sendEvents()
 
     static constexpr uint8_t kStatuses[] = {0x90, 0x80, 0xB0, 0xC0, 0xE0, 0xA0, 0xD0, 0xF0};
     for (int32_t e = 0; e < count; ++e) {
-        const uint8_t kind = generated ? static_cast<uint8_t>(nextRandom(seed) % 12) : in->byte() % 16;
+        const uint8_t kind = generated ? static_cast<uint8_t>(nextRandom(generatorState) % 12) : in->byte() % 16;
         if (kind == 14) {
             pointers[e] = nullptr;
             continue;
@@ -505,7 +505,7 @@ void HostileHost::sendEvents()
         std::unique_ptr<uint8_t[]> blob(new uint8_t[sizeof(vst::VstMidiEvent)]());
         auto* midi = reinterpret_cast<vst::VstMidiEvent*>(blob.get());
         if (generated) {
-            const uint32_t r = nextRandom(seed);
+            const uint32_t r = nextRandom(generatorState);
             midi->type = vst::kVstMidiType;
             midi->byteSize = sizeof(vst::VstMidiEvent);
             midi->deltaFrames = static_cast<int32_t>(r % 1024);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the fuzzing host's seed inputs: ordinary host sessions that give a campaign a start
+"""Writes the fuzzing host's starting inputs: ordinary host sessions that give a campaign a start
 (a host playing notes, automation, the editor clicked and dragged everywhere). The byte values
-follow the request slots and argument choices of HostileHost.cpp; a seed that drifts from them
-still works as a seed, only a less useful one.
+follow the request slots and argument choices of HostileHost.cpp; an input that drifts from them
+still works as a start, only a less useful one.
 
     tests/fuzz/make_seeds.py tests/fuzz/seeds
 """

@@ -55,7 +55,7 @@ constexpr Patch kGatePatch = {
 /// SplitMix64: the same numbers on every platform.
 class Random {
 public:
-    explicit Random(uint64_t seed) : state(seed) {}
+    explicit Random(uint64_t start) : state(start) {}
 
     uint64_t next()
     {

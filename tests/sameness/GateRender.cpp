@@ -22,10 +22,10 @@ float replaceGarbage(int64_t frame, int32_t channel)
     return 1000.0f + static_cast<float>((frame + channel) % 5);
 }
 
-[[gnu::noinline]] void dirtyStack(uint32_t seed)
+[[gnu::noinline]] void dirtyStack(uint32_t pattern)
 {
     unsigned char area[4096];
-    std::memset(area, static_cast<int>((seed ^ (seed >> 8) ^ (seed >> 16) ^ (seed >> 24)) & 0xFF), sizeof area);
+    std::memset(area, static_cast<int>((pattern ^ (pattern >> 8) ^ (pattern >> 16) ^ (pattern >> 24)) & 0xFF), sizeof area);
     // The stores must happen although nothing reads them.
     __asm__ volatile("" : : "r"(area) : "memory");
 }

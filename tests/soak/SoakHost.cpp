@@ -6,7 +6,9 @@
 // process held (resident set) once the session has settled (after its first tenth, at most a
 // minute) and at the end.
 //
-//   gorak-soak PLUGIN [--seconds 3600] [--seed 1] [--most-growth-mib N]
+//   gorak-soak PLUGIN [--seconds 3600] [--variant 1] [--most-growth-mib N]
+//
+// --variant picks which of the random sessions is played (each number gives the same one every run).
 //
 // Exits with 1 when a sample was not finite, or, with --most-growth-mib, when the resident set
 // grew by more than N MiB between the settled start and the end.
@@ -50,7 +52,7 @@ intptr_t VST_CALLBACK soakHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t,
 
 class Random {
 public:
-    explicit Random(uint32_t seed) : state(seed != 0 ? seed : 1) {}
+    explicit Random(uint32_t start) : state(start != 0 ? start : 1) {}
     uint32_t next()
     {
         state ^= state << 13;
@@ -96,17 +98,17 @@ struct EventList {
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gorak-soak PLUGIN [--seconds 3600] [--seed 1] [--most-growth-mib N]\n");
+        std::fprintf(stderr, "usage: gorak-soak PLUGIN [--seconds 3600] [--variant 1] [--most-growth-mib N]\n");
         return 2;
     }
     double seconds = 3600.0;
-    uint32_t seed = 1;
+    uint32_t variant = 1;
     double mostGrowth = -1.0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--seed") == 0)
-            seed = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--variant") == 0)
+            variant = static_cast<uint32_t>(std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--most-growth-mib") == 0)
             mostGrowth = std::atof(argv[i + 1]);
     }
@@ -133,7 +135,7 @@ int main(int argc, char** argv)
     dispatch(vst::effMainsChanged, 0, 1);
     std::unique_ptr<gorak::fuzz::ParentWindow> window = gorak::fuzz::ParentWindow::create();
 
-    Random random(seed);
+    Random random(variant);
     auto events = std::make_unique<EventList>();
     std::vector<float> left(kBlock), right(kBlock);
     float* outputs[2] = {left.data(), right.data()};

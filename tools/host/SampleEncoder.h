@@ -4,7 +4,7 @@
 // rounding: the difference of two uniform random values, one step (LSB) of the target format
 // wide each, so that the rounding error is independent of the signal instead of distortion.
 // Values beyond full scale are clipped to the largest code and counted. The dither comes from a
-// fixed seed: the same render gives the same file.
+// generator with a fixed start: the same render gives the same file.
 
 #include "tools/host/WavHeader.h"
 
