@@ -42,6 +42,21 @@ inline float approach(float value, float target, float step)
     return value;
 }
 
+/// The envelope after one sample: an attack approaches the accent's peak; a release decays and,
+/// below the end-of-release level, leaves the section idle.
+inline void advanceEnvelope(float& level, int32_t& state, float peak, const RenderRates& rates)
+{
+    if (state == kEnvelopeAttack) {
+        level += (peak - level) * rates.attack;
+    } else if (state == kEnvelopeRelease) {
+        level = level * rates.release;
+        if (level < kEndOfReleaseLevel) {
+            level = 0.0f;
+            state = kEnvelopeIdle;
+        }
+    }
+}
+
 /// Alternating pan: a falling gain drops at once when the voice is quiet, else by one step;
 /// a rising gain climbs five steps per sample.
 inline float approachAlternating(float gain, float target, float step, float envLevel)
@@ -236,15 +251,7 @@ void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float
 
         // A release that ends inside the slice leaves the section rendering, with a zero
         // envelope, to the end of the slice; it is idle from the next slice on.
-        if (envState == kEnvelopeAttack) {
-            envLevel += (accentPeak - envLevel) * rates.attack;
-        } else if (envState == kEnvelopeRelease) {
-            envLevel = envLevel * rates.release;
-            if (envLevel < kEndOfReleaseLevel) {
-                envLevel = 0.0f;
-                envState = kEnvelopeIdle;
-            }
-        }
+        advanceEnvelope(envLevel, envState, accentPeak, rates);
     }
 
     section.drive = drive;
@@ -313,15 +320,7 @@ struct SerialState {
         arrays.firstB[j] = phaseB;
         phaseB = wrapPhase(phaseB + stepOfB);
         arrays.secondB[j] = phaseB;
-        if (envState == kEnvelopeAttack) {
-            envLevel += (accentPeak - envLevel) * rates.attack;
-        } else if (envState == kEnvelopeRelease) {
-            envLevel = envLevel * rates.release;
-            if (envLevel < kEndOfReleaseLevel) {
-                envLevel = 0.0f;
-                envState = kEnvelopeIdle;
-            }
-        }
+        advanceEnvelope(envLevel, envState, accentPeak, rates);
     }
 
     /// Without a glide the frequency, and so the phase increments, stay as they are for the
@@ -354,17 +353,10 @@ struct SerialState {
             arrays.firstB[j] = b;
             b = wrapStep<kForward>(b + stepOfB);
             arrays.secondB[j] = b;
-            if (kAttack) {
+            if (kAttack)
                 level += (peak - level) * rates.attack;
-            } else if (state == kEnvelopeAttack) {
-                level += (peak - level) * rates.attack;
-            } else if (state == kEnvelopeRelease) {
-                level = level * rates.release;
-                if (level < kEndOfReleaseLevel) {
-                    level = 0.0f;
-                    state = kEnvelopeIdle;
-                }
-            }
+            else
+                advanceEnvelope(level, state, peak, rates);
         }
         phaseA = a;
         phaseB = b;
