@@ -422,8 +422,9 @@ def check_second_export(checks, host, plugin, root, export_folder):
                   f"second export: first sound at frame {onset}, expected within one control tick")
 
     ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
-    restored_state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
-    factory_state = ["--program", str(PROGRAM)]
+    # As the session does: the program first, then the file's own program changes.
+    restored_state = ["--program", str(PROGRAM), "--keep-program-changes"] + setting_options(SETTINGS)
+    factory_state = ["--program", str(PROGRAM), "--keep-program-changes"]
     renders = {}
     # (name, kind of channel message left out of the file, plug-in state)
     for name, left_out, state in (("same", None, restored_state), ("factory", None, factory_state),
