@@ -1,6 +1,7 @@
 #include "tools/host/CommandLine.h"
 
 #include "tools/host/NearestName.h"
+#include "tools/host/Words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,18 +23,6 @@ constexpr FileKind kFileKinds[] = {
     {".mid", "midi"}, {".midi", "midi"}, {".smf", "midi"}, {".kar", "midi"}, {".wav", "out"},
     {".rf64", "out"}, {".flac", "out"}, {".mp3", "out"}, {".ogg", "out"}, {".png", "png"},
 };
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& ending)
-{
-    return text.size() > ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
 
 bool hasOption(const std::vector<OptionSpec>& specs, const std::string& name)
 {
@@ -152,9 +141,9 @@ bool parseCommandLine(const std::vector<std::string>& words, const std::vector<O
 
 std::string strayWordOption(const std::string& word, const std::vector<OptionSpec>& specs)
 {
-    const std::string lower = lowerCase(word);
     for (const FileKind& kind : kFileKinds)
-        if (endsWith(lower, kind.ending) && hasOption(specs, kind.option))
+        if (word.size() > std::string(kind.ending).size() && endsWithInAnyCase(word, kind.ending)
+            && hasOption(specs, kind.option))
             return std::string("--") + kind.option + " " + quotedIfSpaced(word);
     // A note such as C2:0:1 or a whole note string.
     if (hasOption(specs, "notes") && std::count(word.begin(), word.end(), ':') >= 2)

@@ -1,19 +1,12 @@
 #include "tools/host/NearestName.h"
 
+#include "tools/host/Words.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace gorak::host {
 
 namespace {
-
-std::string lowerCase(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 /// Edits that turn a into b, a swap of two neighbouring letters counting as one.
 size_t editDistance(const std::string& a, const std::string& b)

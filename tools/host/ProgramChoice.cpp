@@ -1,9 +1,9 @@
 #include "tools/host/ProgramChoice.h"
 
 #include "tools/host/NearestName.h"
+#include "tools/host/Words.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace gorak::host {
 
@@ -12,25 +12,18 @@ namespace {
 /// Candidates listed in a message before "and N more".
 constexpr size_t kListedCandidates = 5;
 
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool isWholeNumber(const std::string& text)
-{
-    return !text.empty() && text.size() <= 9
-           && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 std::string programText(const std::vector<std::string>& names, size_t index)
 {
     return std::to_string(index) + " \"" + names[index] + "\"";
 }
 
 }  // namespace
+
+int32_t programNumber(const std::string& text, int32_t count)
+{
+    const int32_t number = wholeNumber(text);
+    return number < count ? number : -1;
+}
 
 bool chooseProgram(const std::string& text, const std::vector<std::string>& names, int32_t& index, std::string& error)
 {
@@ -39,8 +32,8 @@ bool chooseProgram(const std::string& text, const std::vector<std::string>& name
         error = option + ": the plug-in has no programs";
         return false;
     }
-    if (isWholeNumber(text) && std::stol(text) < static_cast<long>(names.size())) {
-        index = static_cast<int32_t>(std::stol(text));
+    if (const int32_t number = programNumber(text, static_cast<int32_t>(names.size())); number >= 0) {
+        index = number;
         return true;
     }
     const std::string lower = lowerCase(text);
@@ -72,7 +65,7 @@ bool chooseProgram(const std::string& text, const std::vector<std::string>& name
         error += "; give more of the name, or its number";
         return false;
     }
-    if (isWholeNumber(text) || (text.size() > 1 && text[0] == '-' && isWholeNumber(text.substr(1)))) {
+    if (wholeNumber(text) >= 0 || (text.size() > 1 && text[0] == '-' && wholeNumber(text.substr(1)) >= 0)) {
         error = option + ": " + range + " (or give a program's name; --list-programs lists them)";
         return false;
     }

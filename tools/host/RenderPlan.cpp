@@ -6,9 +6,9 @@
 #include "tools/host/NoteString.h"
 #include "tools/host/ParameterOptions.h"
 #include "tools/host/ReadableUnits.h"
+#include "tools/host/Words.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -67,18 +67,6 @@ bool fail(PlanFailure& failure, int status, const std::string& message, bool sho
 {
     failure = PlanFailure{status, message, showUsage};
     return false;
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool endsWith(const std::string& text, const std::string& ending)
-{
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 std::string numbersText(const std::set<int>& numbers)
@@ -164,14 +152,14 @@ bool readOutput(PlanInput& input, RenderPlan& plan, PlanFailure& failure)
             return fail(failure, kExitUsage, "--out " + plan.outPath + " is " + what + " (" + path + "): give another file");
     if (isDeviceOrPipe(plan.outPath))
         return true;
-    const std::string name = lowerCase(plan.outPath);
-    plan.rf64 = endsWith(name, ".rf64");
+    const std::string& name = plan.outPath;
+    plan.rf64 = endsWithInAnyCase(name, ".rf64");
     for (const char* ending : kWavEndings)
-        if (endsWith(name, ending))
+        if (endsWithInAnyCase(name, ending))
             return true;
     const std::string refused = "--out " + plan.outPath + ": gorak-host writes WAV files (a name ending in .wav or .rf64";
     for (const OtherFormat& format : kOtherFormats)
-        if (endsWith(name, format.ending))
+        if (endsWithInAnyCase(name, format.ending))
             return fail(failure, kExitUsage, refused + "); for " + format.name + ", pipe the WAV into a converter: --out - | "
                                                  + format.command + plan.outPath);
     return fail(failure, kExitUsage, refused + ", or - for standard output)");

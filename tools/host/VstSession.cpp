@@ -34,14 +34,6 @@ constexpr NamedKeyCode kVirtualKeys[] = {
     {NamedKey::Tab, vst::VKEY_TAB},       {NamedKey::Back, vst::VKEY_BACK},
 };
 
-bool isWholeNumberBelow(const std::string& text, int32_t count)
-{
-    if (text.empty() || text.size() > 9
-        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    return std::atol(text.c_str()) < count;
-}
-
 }  // namespace
 
 int32_t resolveParameter(vst::AEffect* effect, const std::string& parameter)
@@ -94,11 +86,9 @@ bool VstSession::chooseStartProgram(const SessionSettings& settings, std::string
 {
     int32_t chosen = -1;
     if (!settings.program.empty()) {
-        bool found = true;
-        if (isWholeNumberBelow(settings.program, plugin->numPrograms))
-            chosen = std::atoi(settings.program.c_str());
-        else
-            found = chooseProgram(settings.program, programNames(), chosen, error);
+        // A number needs no names, which a plug-in with many programs is slow to give.
+        chosen = programNumber(settings.program, plugin->numPrograms);
+        const bool found = chosen >= 0 || chooseProgram(settings.program, programNames(), chosen, error);
         if (!found && !settings.programOptional)
             return false;
         if (found)
