@@ -298,8 +298,14 @@ def check_export(checks, label, path, frames):
 
 
 def render(host, plugin, out, options):
-    subprocess.run([host, "render", plugin, "--out", out] + options, check=True, capture_output=True,
-                   timeout=RUN_TIMEOUT)
+    # A plug-in that plays notes into silence (a planted fault) makes gorak-host exit with 1 after
+    # writing the file: the comparisons with the export then tell what is wrong.
+    if os.path.exists(out):
+        os.remove(out)
+    result = subprocess.run([host, "render", plugin, "--out", out] + options, capture_output=True,
+                            timeout=RUN_TIMEOUT)
+    if result.returncode not in (0, 1) or not os.path.exists(out):
+        raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
     return read_wav(out)[1]
 
 

@@ -94,7 +94,7 @@ class PluginModule {
 public:
     virtual ~PluginModule() = default;
 
-    /// A new plug-in object for one run; null with the reason when the plug-in gives none.
+    /// A session for one run; its start() makes the plug-in object.
     virtual std::unique_ptr<PluginSession> newSession() = 0;
     /// Everything a host sees of the plug-in without playing it, printed to standard output as
     /// text or JSON; false with the reason when the plug-in fails to answer.

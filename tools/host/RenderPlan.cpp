@@ -1,5 +1,6 @@
 #include "tools/host/RenderPlan.h"
 
+#include "tools/host/CommandLine.h"
 #include "tools/host/Commands.h"
 #include "tools/host/FileIdentity.h"
 #include "tools/host/MidiFile.h"
@@ -17,14 +18,14 @@
 
 namespace gorak::host {
 
+namespace {
+
 const std::vector<OptionSpec> kRenderOptions = {
     {"out", true, 'o'},     {"midi", true},          {"notes", true},      {"program", true, 'p'},
     {"param", true},        {"sr", true},            {"block", true},      {"tempo", true},
     {"seconds", true},      {"tail", true},          {"accumulate", false}, {"channel", true},
     {"track", true},        {"transpose", true},     {"format", true},     {"list-programs", false},
     {"keep-program-changes", false}, {"quiet", false, 'q'}, {"verbose", false, 'v'}};
-
-namespace {
 
 /// A length taken from the input (the last event plus the tail) may be at most this long; a
 /// longer file needs --seconds. It stops a stray event years late from filling the disk.

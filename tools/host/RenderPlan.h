@@ -4,7 +4,6 @@
 // what the render will leave out (program changes that --program overrides). Whatever cannot
 // give the file that was asked for is refused here, with a message that says what to give.
 
-#include "tools/host/CommandLine.h"
 #include "tools/host/EventSchedule.h"
 #include "tools/host/PartSelection.h"
 #include "tools/host/PluginSession.h"
@@ -58,8 +57,5 @@ bool planRender(const std::vector<std::string>& words, RenderPlan& plan, PlanFai
 /// The note on standard error that says which of the file's program changes --program left out;
 /// playing names the program that plays instead.
 std::string droppedProgramsNote(const RenderPlan& plan, const std::string& playing);
-
-/// The options of render, for --help and for the suggestions of the command line.
-extern const std::vector<OptionSpec> kRenderOptions;
 
 }  // namespace gorak::host

@@ -50,8 +50,6 @@ public:
 
     std::string hostCallTally() const override;
 
-    vst::AEffect* effect() const { return plugin; }
-
 private:
     const PluginLibrary& library;
     HostContext host;
