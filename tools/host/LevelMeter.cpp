@@ -42,8 +42,12 @@ LevelMeter::LevelMeter() : window(kTapsPerPhase - 1, 0.0f)
             weights[k] = sinc * kaiser;
             sum += weights[k];
         }
-        for (int k = 0; k < kTapsPerPhase; ++k)
+        double magnitudes = 0.0;
+        for (int k = 0; k < kTapsPerPhase; ++k) {
             taps[phase - 1][k] = static_cast<float>(weights[k] / sum);
+            magnitudes += std::fabs(weights[k] / sum);
+        }
+        gainBound = std::max(gainBound, static_cast<float>(magnitudes) * 1.001f);
     }
 }
 
@@ -53,34 +57,45 @@ void LevelMeter::add(const float* samples, int32_t frames)
         return;
     const size_t kept = kTapsPerPhase - 1;
     window.resize(kept + static_cast<size_t>(frames));
+    float windowLargest = 0.0f;
+    for (size_t i = 0; i < kept; ++i)
+        windowLargest = std::max(windowLargest, std::fabs(window[i]));
     for (int32_t i = 0; i < frames; ++i) {
-        const float sample = samples[i];
+        float sample = samples[i];
         if (!std::isfinite(sample)) {
             ++notFinite;
-            window[kept + static_cast<size_t>(i)] = 0.0f;
-            continue;
+            sample = 0.0f;
         }
-        peak = std::max(peak, std::fabs(sample));
+        windowLargest = std::max(windowLargest, std::fabs(sample));
         window[kept + static_cast<size_t>(i)] = sample;
     }
-    // The points between window[n + half - 1] and window[n + half], for every n whose taps are
-    // all present. The loops run over n innermost, which the compiler turns into vector code.
-    const size_t points = static_cast<size_t>(frames);
-    interpolated.resize(points);
-    float largest = interpolatedPeak;
-    for (int phase = 0; phase < kPhases - 1; ++phase) {
-        const float* weights = taps[phase];
-        std::fill(interpolated.begin(), interpolated.end(), 0.0f);
-        for (int k = 0; k < kTapsPerPhase; ++k) {
-            const float weight = weights[k];
-            const float* from = window.data() + k;
+    peak = std::max(peak, windowLargest);
+    // No point between these samples can pass the largest sample times the largest sum of a
+    // phase's tap magnitudes: a block that cannot raise the true peak is not interpolated.
+    if (windowLargest * gainBound > interpolatedPeak) {
+        // The points between window[n + half - 1] and window[n + half], for every n whose taps
+        // are all present. The loops run over n innermost, which the compiler turns into vector
+        // code; the pointers say that the buffers do not overlap.
+        const size_t points = static_cast<size_t>(frames);
+        interpolated.resize(points);
+        float* __restrict out = interpolated.data();
+        const float* __restrict in = window.data();
+        float largest = interpolatedPeak;
+        for (int phase = 0; phase < kPhases - 1; ++phase) {
+            const float* weights = taps[phase];
             for (size_t n = 0; n < points; ++n)
-                interpolated[n] += weight * from[n];
+                out[n] = weights[0] * in[n];
+            for (int k = 1; k < kTapsPerPhase; ++k) {
+                const float weight = weights[k];
+                const float* __restrict from = in + k;
+                for (size_t n = 0; n < points; ++n)
+                    out[n] += weight * from[n];
+            }
+            for (size_t n = 0; n < points; ++n)
+                largest = std::max(largest, std::fabs(out[n]));
         }
-        for (size_t n = 0; n < points; ++n)
-            largest = std::max(largest, std::fabs(interpolated[n]));
+        interpolatedPeak = std::max(largest, peak);
     }
-    interpolatedPeak = std::max(largest, peak);
     std::copy(window.end() - static_cast<std::ptrdiff_t>(kept), window.end(), window.begin());
     window.resize(kept);
 }

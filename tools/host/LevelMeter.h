@@ -39,6 +39,7 @@ private:
     int64_t notFinite = 0;
     /// The phases between the samples (1/4, 2/4, 3/4); the phase on the samples is the samples.
     float taps[kPhases - 1][kTapsPerPhase];
+    float gainBound = 0.0f;  // the largest sum of tap magnitudes of a phase, a little over
     /// The last samples of the previous block, then this block's (non-finite ones as 0).
     std::vector<float> window;
     std::vector<float> interpolated;  // one phase of one block
