@@ -41,7 +41,7 @@ TEST(ProgramChoiceTest, RefusalsSayWhatMatchesOrWhatIsNear)
     } cases[] = {
         {"Reso", "--program Reso: 2 programs begin so: 3 \"Resowave [TY]\", 4 \"Resowave 2 [TY]\"; give more"},
         {"Cat Base", "--program \"Cat Base\": no program of that name; did you mean 1 \"Cat Bass [TY]\"?"},
-        {"Organ", "--program Organ: no program of that name (--list-programs"},
+        {"Organ", "--program Organ: no program of that name (gorak-host render PLUGIN --list-programs"},
         {"7", "--program 7: the plug-in has programs 0 to 6 (or give a program's name"},
         {"-1", "--program -1: the plug-in has programs 0 to 6"},
     };

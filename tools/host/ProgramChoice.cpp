@@ -66,7 +66,7 @@ bool chooseProgram(const std::string& text, const std::vector<std::string>& name
         return false;
     }
     if (wholeNumber(text) >= 0 || (text.size() > 1 && text[0] == '-' && wholeNumber(text.substr(1)) >= 0)) {
-        error = option + ": " + range + " (or give a program's name; --list-programs lists them)";
+        error = option + ": " + range + " (or give a program's name; gorak-host render PLUGIN --list-programs lists them)";
         return false;
     }
     const std::string nearest = nearestName(text, names, true);
@@ -75,7 +75,7 @@ bool chooseProgram(const std::string& text, const std::vector<std::string>& name
         const size_t at = static_cast<size_t>(std::find(names.begin(), names.end(), nearest) - names.begin());
         error += "; did you mean " + programText(names, at) + "?";
     }
-    error += " (--list-programs lists the plug-in's programs)";
+    error += " (gorak-host render PLUGIN --list-programs lists the plug-in's programs)";
     return false;
 }
 
