@@ -327,8 +327,14 @@ def check_export(checks, label, path, frames):
 
 
 def render(host, plugin, out, options):
-    subprocess.run([host, "render", plugin, "--out", out] + options, check=True, capture_output=True,
-                   timeout=RUN_TIMEOUT)
+    # A plug-in that plays notes into silence (a planted fault) makes gorak-host exit with 1 after
+    # writing the file: the comparisons with the export then tell what is wrong.
+    if os.path.exists(out):
+        os.remove(out)
+    result = subprocess.run([host, "render", plugin, "--out", out] + options, capture_output=True,
+                            timeout=RUN_TIMEOUT)
+    if result.returncode not in (0, 1) or not os.path.exists(out):
+        raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
     return read_wav(out)[1]
 
 
@@ -455,8 +461,9 @@ def check_second_export(checks, host, plugin, root, export_folder):
                   f"second export: first sound at frame {onset}, expected within one control tick")
 
     ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
-    restored_state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
-    factory_state = ["--program", str(PROGRAM)]
+    # As the session does: the program first, then the file's own program changes.
+    restored_state = ["--program", str(PROGRAM), "--keep-program-changes"] + setting_options(SETTINGS)
+    factory_state = ["--program", str(PROGRAM), "--keep-program-changes"]
     renders = {}
     # (name, kind of channel message left out of the file, plug-in state)
     for name, left_out, state in (("same", None, restored_state), ("factory", None, factory_state),

@@ -156,7 +156,7 @@ RENDER_CASES = [
                                                 "--tempo", "150"],
      ["--preset", PRESET + "41", "--state-roundtrip"], ["--program", "41"]),
     ("preset-63-odd-blocks", lambda midi: ["--midi", midi, "--block", "1013", "--sr", "96000"],
-     ["--preset", PRESET + "63"], ["--program", "63"]),
+     ["--preset", PRESET + "63"], ["--program", "63", "--keep-program-changes"]),
 ]
 
 
