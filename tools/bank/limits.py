@@ -29,8 +29,8 @@ BASSES = {2, 4, 7, 13, 15, 17, 35, 36, 38, 39, 41, 43, 48, 49, 51, 52, 54}
 REPEAT_SPREAD_CEILING_DB = 3.0
 # Basses are dry enough that the rests of a staccato line stay clear: the loudest rest (from 0.1 s
 # after a note-off to the next note, measures.gap_clearance_db) at least this far below the notes.
-# A dry bass leaves about 50 dB; a small room at a tenth of the reverb's level about 30; an
-# eighth-note echo at a fifth of the delay's level about 20, which is heard in every rest.
+# A dry bass leaves about 50 dB, a small room (REV at 0.1) about 30, an eighth-note echo with DLY
+# at 0.2 about 20: an echo heard in every rest.
 GAP_CLEARANCE_FLOOR_DB = 25.0
 # "FXBass" and "DelayBnL" are named for their echoes, which fill the rests by design; the notes
 # still stand clearly above them.
@@ -47,8 +47,9 @@ BACKGROUND_BELOW_LU = (3.0, 8.0)
 # over the spread). The first bank's "2oscBass" and "DryBass" (4.2 on the design phrases) and
 # "Almost JunoX" and "JunoXish2" (2.2) were such pairs, and so were the saw basses around them (3.2
 # to 4.3). The second bank's nearest pairs, 5.1 to 5.2 apart, were still heard as pairs: they are
-# held TWIN_PAIRS_APART_DB apart. The line for the whole bank stays lower, as dry basses, whose
-# spectra the equaliser's low shelf gives the same shape, come closer by this measure than by ear.
+# held TWIN_PAIRS_APART_DB apart. The line for the whole bank stays where it was: dry basses, whose
+# spectra the equaliser's low shelf gives much the same shape, lie 4.5 to 6 dB apart by this
+# measure even where their sounds differ plainly (a pluck, a sweep, drive, an octave layer).
 TWIN_DISTANCE_DB = 4.5
 TWIN_PAIRS = ((4, 39), (7, 43), (17, 20), (45, 54))
 TWIN_PAIRS_APART_DB = 6.0
@@ -121,10 +122,11 @@ def check(results, names, pool=None):
                 fail(program, key, f"should have {what}: {key} {value:.2f}")
 
     for a, b in TWIN_PAIRS:
-        if a in results and b in pool:
-            distance = measures.twin_distance(results[a]["features"], pool[b]["features"])
+        if (a in results or b in results) and a in pool and b in pool:
+            distance = measures.twin_distance(pool[a]["features"], pool[b]["features"])
             if distance < TWIN_PAIRS_APART_DB:
-                fail(a, "twin", f"only {distance:.2f} dB from {b} {names[b]}, not {TWIN_PAIRS_APART_DB}")
+                program, other = (a, b) if a in results else (b, a)
+                fail(program, "twin", f"only {distance:.2f} dB from {other} {names[other]}, not {TWIN_PAIRS_APART_DB}")
     nearest = nearest_twins(pool)
     for program in designed:
         twin, distance = nearest.get(program, (None, None))

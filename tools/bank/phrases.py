@@ -3,7 +3,10 @@
 Registers are named by the pitch that sounds. Gorak sounds MIDI note 81 at 440 Hz (with its
 octave switches at 1), an octave below the usual numbering: the note that sounds E1 (41.2 Hz) is
 MIDI note 40 here, where other synths take 28, and C5 (523.3 Hz) is note 84. `note("E1")` gives
-the MIDI note that sounds a name; a bass line "from E1" starts on note 40.
+the MIDI note that sounds a name; a bass line "from E1" starts on note 40. A line written from E1
+in a piano roll that numbers E1 as 28 sounds an octave lower here, from E0 (20.6 Hz), below the
+spread: a sub bass then puts most of its energy below 20 Hz, and OCT at 2x or a transpose of +12
+plays it where it was meant.
 
 Two groups:
   PHRASES  the three design phrases at 120 BPM (a staccato bass line, a legato melody, a held
