@@ -189,7 +189,10 @@ def print_tables(results, names, nearest, failures, before=None, before_nearest=
              f"{limits.MONO_LOSS_CEILING_DB} dB, <= {100 * limits.SUB_BASS_SHARE_CEILING:.0f} % below 20 Hz; basses: "
              f"repeats within {limits.REPEAT_SPREAD_CEILING_DB} dB, rests {limits.GAP_CLEARANCE_FLOOR_DB:g} dB below "
              f"the notes ({limits.ECHO_GAP_CLEARANCE_FLOOR_DB:g} for the echo basses); twins >= "
-             f"{limits.TWIN_DISTANCE_DB} dB apart", LIMIT_HEADER, limit_cells)):
+             f"{limits.TWIN_DISTANCE_DB} dB apart ("
+             + ", ".join(f"{a}/{b}" for a, b in limits.TWIN_PAIRS) + f" >= {limits.TWIN_PAIRS_APART_DB}); "
+             f"programs {', '.join(str(p) for p in sorted(limits.PUBLISHED))} are shown, not bound",
+             LIMIT_HEADER, limit_cells)):
         out.write(title + "\n")
         out.write(f"{'#':>2} {'name':<23} " + " ".join(header) + "\n")
         for program in sorted(results):
