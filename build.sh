@@ -73,6 +73,10 @@ if [ "$mode" = demo ]; then
   exit 0
 fi
 
+# The reference headers that the tests compare our CLAP binary-interface layer with, from
+# Qtractor's Debian source package (about 2 MB, fetched once into build/reference/).
+tools/reference/fetch_reference_headers.sh qtractor src/clap/include build/reference/qtractor
+
 # A test run that finds no tests fails instead of reporting success.
 cmake -S . -B build/release "${release_options[@]}" -DGORAK_TESTS=ON -DGORAK_WINDOWS=ON
 cmake --build build/release -j "$jobs"
