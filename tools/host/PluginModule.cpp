@@ -1,13 +1,15 @@
 #include "tools/host/PluginSession.h"
 
+#include "tools/host/ClapSession.h"
 #include "tools/host/VstSession.h"
 
 namespace gorak::host {
 
-// Every plug-in file is a VST 2 library today; the front ends of other formats take the paths
-// that are theirs (a .vst3 bundle, a .clap file) here, before VST 2 takes the rest.
+// A file whose name ends in .clap is a CLAP plug-in; VST 2 takes the rest.
 std::unique_ptr<PluginModule> openPluginModule(const std::string& path, std::string& error)
 {
+    if (isClapPath(path))
+        return openClapModule(path, error);
     return openVstModule(path, error);
 }
 

@@ -2,7 +2,8 @@
 // What gorak-host's commands ask of a plug-in, whatever its format: a module (the plug-in file,
 // opened once) makes sessions (one plug-in object each, driven as a DAW drives it: set up,
 // switched on, fed blocks of events and time, switched off). A format is one front end behind
-// these two interfaces; VST 2 is VstSession.h. The commands never see a format's own records.
+// these two interfaces; VST 2 is VstSession.h, CLAP ClapSession.h. The commands never see a
+// format's own records.
 
 #include "tools/host/EventSchedule.h"
 
@@ -28,7 +29,8 @@ struct SessionSettings {
     std::string program;
     bool programOptional = false;  // a program the plug-in lacks is skipped instead of an error
     std::vector<ParameterSetting> parameters;
-    bool accumulate = false;  // the accumulating process into zeroed buffers
+    bool accumulate = false;  // VST 2: the accumulating process into zeroed buffers
+    bool notesAsMidi = false;  // CLAP: note on and off as MIDI messages, not CLAP note events
 };
 
 /// Why start() failed: the plug-in itself, or a setting it does not have (program, parameter).
