@@ -281,8 +281,8 @@ TEST_F(Lv2Plugin, RunAllocatesNothingWhateverTheBlockHolds)
     EXPECT_EQ(plugin.reports().size(), 0u);  // the second block changed no program
 }
 
-// The host's tempo is the time record the engine asks for at every block (SynthCore plays at
-// 120 beats per minute when there is none).
+// The host's tempo is what the engine plays at from that block on (SynthCore plays at 120 beats
+// per minute when there is none).
 TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
 {
     struct Case {
@@ -295,7 +295,6 @@ TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
         {LV2_ATOM__Int, 90.0},
         {nullptr, 0.0},  // no time:Position: no time record
     };
-    constexpr int32_t kTempoAndPosition = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
     for (const Case& c : cases) {
         Lv2Instance plugin(urids);
         if (c.type != nullptr)
@@ -303,12 +302,12 @@ TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
         plugin.run();
         // And it holds for the blocks after it, which bring no time:Position of their own.
         for (int32_t block = 0; block < 2; ++block) {
-            const TimeInfo* time = plugin.adapter().getTimeInfo(kTempoAndPosition);
+            const std::optional<double> tempo = plugin.adapter().tempo();
             if (c.type == nullptr) {
-                EXPECT_EQ(time, nullptr);
+                EXPECT_FALSE(tempo.has_value());
             } else {
-                ASSERT_NE(time, nullptr) << c.type;
-                EXPECT_EQ(time->tempo, c.beatsPerMinute) << c.type;
+                ASSERT_TRUE(tempo.has_value()) << c.type;
+                EXPECT_EQ(*tempo, c.beatsPerMinute) << c.type;
             }
             plugin.run();
         }
