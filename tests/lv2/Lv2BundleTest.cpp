@@ -1,9 +1,13 @@
 // The built bundle's Turtle files, read through lilv as hosts read them, against the plug-in's
-// own tables: every port default and every preset value is the factory value, bit for bit.
+// own tables: every port default and every preset value is the factory value, bit for bit. And
+// the bundle's plug-in binary, instantiated through lilv, taking a state saved before it kept
+// every program.
 
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
 #include "plugin/Parameters.h"
+#include "plugin/StateFormat.h"
+#include "tests/lv2/Lv2Instance.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -12,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -106,6 +112,46 @@ TEST_F(Lv2Bundle, EveryPresetIsItsFactoryProgram)
         }
         lilv_state_free(state);
     }
+}
+
+// The state is restored without its port values, so what it brings comes from the plug-in's
+// values alone; the plug-in's own save then shows the program as the whole state keeps it.
+TEST_F(Lv2Bundle, TheBinaryTakesAStateSavedBeforeEveryProgramWasKept)
+{
+    ASSERT_NE(plugin, nullptr);
+    std::ifstream file(GORAK_LV2_OLD_STATE_PATH, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LilvState* state = lilv_state_new_from_string(world, &map, text.c_str());
+    ASSERT_NE(state, nullptr);
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    const LV2_Feature* features[] = {&mapFeature, nullptr};
+    LilvInstance* instance = lilv_plugin_instantiate(plugin, 44100.0, features);
+    ASSERT_NE(instance, nullptr);
+    lilv_state_restore(state, instance, nullptr, nullptr, 0, features);
+    lilv_state_free(state);
+
+    const auto* interface =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    ASSERT_NE(interface, nullptr);
+    SavedState saved;
+    EXPECT_EQ(interface->save(lilv_instance_get_handle(instance), &SavedState::store, &saved, 0, features),
+              LV2_STATE_SUCCESS);
+    lilv_instance_free(instance);
+    const auto found = saved.values.find(map.map(map.handle, lv2::kBankUri));
+    ASSERT_NE(found, saved.values.end());
+    BankState bank;
+    ASSERT_TRUE(readState(found->second.bytes.data(), found->second.bytes.size(), bank).accepted);
+    EXPECT_EQ(bank.currentProgram, 15);
+    EXPECT_STREQ(bank.programs[15].name, "Saved Sound");
+    for (int32_t i = 0; i < kNumParameters; ++i) {
+        const float expected = i == RESONANCE12 ? 0.125f : i == DRIVE12 ? 0.5f : FactoryBank[15].values[i];
+        EXPECT_EQ(bank.programs[15].values[i], expected) << symbolOf(i);
+    }
+    for (int32_t program : {0, 14, 16, 63})
+        EXPECT_EQ(std::memcmp(&bank.programs[static_cast<size_t>(program)], &FactoryBank[static_cast<size_t>(program)],
+                              sizeof(SynthProgram)),
+                  0)
+            << program;
 }
 
 }  // namespace
