@@ -13,8 +13,6 @@ namespace gorak::lv2 {
 
 namespace {
 
-constexpr uint8_t kProgramChangeStatus = 0xC0;
-
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
@@ -107,13 +105,13 @@ void Lv2Plugin::readEvents()
             if (body.type == uris.midiEvent && body.size > 0)
                 midi.add(frame, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
             else if (uris.isObject(body))
-                readObject(reinterpret_cast<const LV2_Atom_Object&>(body), frame, midi);
+                readObject(reinterpret_cast<const LV2_Atom_Object&>(body));
         }
     }
     midi.finish();
 }
 
-void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiHandOver& midi)
+void Lv2Plugin::readObject(const LV2_Atom_Object& object)
 {
     const LV2_URID type = object.body.otype;
     if (type == uris.timePosition) {
@@ -135,9 +133,10 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiHan
         const LV2_URID key = uris.readUrid(property);
         double program = -1.0;
         if (key == uris.program && uris.readNumber(value, program) && program >= 0.0 && program < kNumPrograms) {
-            // Selected at the engine's tick, as a MIDI program change at the same frame is.
-            const uint8_t change[2] = {kProgramChangeStatus, static_cast<uint8_t>(program)};
-            midi.add(static_cast<int32_t>(frame), change, sizeof change);
+            // At once, as the VST 2 editor's program keys select it: what the UI sends after it (a
+            // rename, a random patch) is meant for this program. The engine reads the values at its
+            // next tick.
+            core.setProgram(static_cast<int32_t>(program));
         } else if (key == uris.programName && value != nullptr && value->type == uris.atomString) {
             char name[kProgramNameFieldSize];
             copyStringBody(LV2_ATOM_BODY_CONST(value), value->size, name, sizeof name);

@@ -70,7 +70,8 @@ private:
 
     void applyParameterPorts();
     void readEvents();
-    void readObject(const LV2_Atom_Object& object, int64_t frame, MidiHandOver& midi);
+    /// The host's time:Position and the UI's messages, in the order they come.
+    void readObject(const LV2_Atom_Object& object);
     /// A random patch from the UI: the values and the name of a patch:Put's body.
     void takePatch(const LV2_Atom_Object& object);
     /// Reports the program, its name and its values to the UI when they changed or were asked for.
