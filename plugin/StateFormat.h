@@ -40,7 +40,9 @@ struct BankState {
 constexpr uint32_t kStateFormatVersion = 1;
 constexpr size_t kStateHeaderSize = 8;  // the mark and the version
 constexpr size_t kStateSize = 12 + sizeof(ProgramBank);
-static_assert(kStateSize == 17932);
+// Version 1 holds 62 values a program: a new parameter makes a new version, whose reader keeps
+// reading version 1 (the new values from the factory programs).
+static_assert(kNumParameters == 62 && kStateSize == 17932, "the state's layout changed: give it a new version");
 
 using StateBytes = std::array<uint8_t, kStateSize>;
 
