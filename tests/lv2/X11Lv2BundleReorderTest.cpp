@@ -8,6 +8,7 @@
 #include "lv2/Lv2Names.h"
 #include "plugin/StateFormat.h"
 #include "tests/lv2/Lv2Instance.h"
+#include "tests/lv2/ReorderingQueues.h"
 
 // Before Xlib, whose macros (None, Bool) would change GoogleTest's code.
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +36,8 @@ constexpr size_t kAtomBytes = 16384;
 /// One instance of each binary, and the host between them.
 class BundleHost {
 public:
-    BundleHost(Display* x, Window parentWindow, int portWriteDelay, int messageDelay)
-        : display(x), portDelay(portWriteDelay), messageDelayBlocks(messageDelay)
+    BundleHost(Display* x, Window parentWindow, ReorderingQueues::Delays delays)
+        : queues(delays, urids(LV2_ATOM__eventTransfer)), display(x)
     {
         const std::string bundle = GORAK_LV2_BUNDLE_PATH;
         dspLibrary = dlopen((bundle + "/" + lv2::kBinaryFile).c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -73,9 +73,7 @@ public:
         ui = uiDescriptor->instantiate(uiDescriptor, lv2::kPluginUri, GORAK_LV2_BUNDLE_PATH, &BundleHost::write, this,
                                        &widget, uiFeatures);
         idle = static_cast<const LV2UI_Idle_Interface*>(uiDescriptor->extension_data(LV2_UI__idleInterface));
-        eventTransfer = urids(LV2_ATOM__eventTransfer);
         lv2_atom_forge_init(&forge, &urids.feature);
-        delivered.assign(lv2::kPortCount, -1.0f);
     }
 
     ~BundleHost()
@@ -95,49 +93,29 @@ public:
     /// One block with what is due of each queue, then the UI's share and an idle.
     void round()
     {
-        while (!portWrites.empty() && portWrites.front().due <= now) {
-            ports[portWrites.front().port] = portWrites.front().value;
-            portWrites.pop_front();
-        }
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(events.data()), kAtomBytes);
         lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-        while (!messages.empty() && messages.front().due <= now) {
-            const auto* atom = reinterpret_cast<const LV2_Atom*>(messages.front().atom.data());
+        queues.deliver(ports, [this](const LV2_Atom& atom) {
             lv2_atom_forge_frame_time(&forge, 0);
-            lv2_atom_forge_write(&forge, atom, static_cast<uint32_t>(sizeof(LV2_Atom) + atom->size));
-            messages.pop_front();
-        }
+            lv2_atom_forge_write(&forge, &atom, static_cast<uint32_t>(sizeof(LV2_Atom) + atom.size));
+        });
         lv2_atom_forge_pop(&forge, &sequence);
         auto* out = reinterpret_cast<LV2_Atom_Sequence*>(notify.data());
         out->atom.type = urids(LV2_ATOM__Chunk);
         out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
         dsp->run(plugin, kBlock);
-
-        for (uint32_t port = 0; port < lv2::kPortCount; ++port) {
-            const float* value = port < static_cast<uint32_t>(kNumParameters) ? &ports[port]
-                                 : port == lv2::kLeftMeterPort                ? &meters[0]
-                                 : port == lv2::kRightMeterPort               ? &meters[1]
-                                                                              : nullptr;
-            if (value != nullptr && *value != delivered[port]) {
-                delivered[port] = *value;
-                uiDescriptor->port_event(ui, port, sizeof(float), 0, value);
-            }
-        }
-        LV2_ATOM_SEQUENCE_FOREACH(out, event)
-        {
-            uiDescriptor->port_event(ui, lv2::kNotifyPort, static_cast<uint32_t>(sizeof(LV2_Atom) + event->body.size),
-                                     eventTransfer, &event->body);
-        }
+        queues.report(ports, meters, *out, [this](uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+            uiDescriptor->port_event(ui, port, size, format, buffer);
+        });
         XSync(display, False);
         idle->idle(ui);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ++now;
     }
 
     void settle()
     {
-        for (int i = 0; i < 20 || !portWrites.empty() || !messages.empty(); ++i)
+        for (int i = 0; i < 20 || !queues.empty(); ++i)
             round();
     }
 
@@ -154,40 +132,16 @@ public:
     }
 
     UridMap urids;
+    ReorderingQueues queues;
     float ports[kNumParameters]{};
-    int uiMessages = 0;
-    int uiPortWrites = 0;
 
 private:
     static void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
     {
-        auto* host = static_cast<BundleHost*>(controller);
-        if (protocol == 0 && size == sizeof(float) && port < static_cast<uint32_t>(kNumParameters)) {
-            float value = 0.0f;
-            std::memcpy(&value, buffer, sizeof value);
-            host->portWrites.push_back({host->now + host->portDelay, port, value});
-            ++host->uiPortWrites;
-        } else if (protocol == host->eventTransfer && port == lv2::kEventsInPort) {
-            Message message{host->now + host->messageDelayBlocks, std::vector<uint64_t>((size + 7) / 8)};
-            std::memcpy(message.atom.data(), buffer, size);
-            host->messages.push_back(std::move(message));
-            ++host->uiMessages;
-        }
+        static_cast<BundleHost*>(controller)->queues.take(port, size, protocol, buffer);
     }
 
-    struct PortWrite {
-        int due;
-        uint32_t port;
-        float value;
-    };
-    struct Message {
-        int due;
-        std::vector<uint64_t> atom;
-    };
-
     Display* display;
-    int portDelay;
-    int messageDelayBlocks;
     void* dspLibrary = nullptr;
     void* uiLibrary = nullptr;
     const LV2_Descriptor* dsp = nullptr;
@@ -197,17 +151,12 @@ private:
     const LV2UI_Idle_Interface* idle = nullptr;
     LV2_Feature mapFeature{};
     LV2_Feature parentFeature{};
-    LV2_URID eventTransfer = 0;
     LV2_Atom_Forge forge{};
     std::vector<uint64_t> events = std::vector<uint64_t>(kAtomBytes / 8);
     std::vector<uint64_t> notify = std::vector<uint64_t>(kAtomBytes / 8);
     std::vector<float> left = std::vector<float>(kBlock);
     std::vector<float> right = std::vector<float>(kBlock);
     float meters[2]{};
-    std::deque<PortWrite> portWrites;
-    std::deque<Message> messages;
-    std::vector<float> delivered;
-    int now = 0;
 };
 
 class X11Lv2Bundle : public ::testing::Test {
@@ -259,20 +208,15 @@ protected:
 
 TEST_F(X11Lv2Bundle, ARandomPatchFromTheKeyboardHoldsWhenTheHostReordersTheUisWrites)
 {
-    struct Delays {
-        int portWrites;
-        int messages;
-    };
-    for (const Delays& delays : {Delays{8, 0}, Delays{0, 8}}) {
-        SCOPED_TRACE("port writes late by " + std::to_string(delays.portWrites) + " blocks, messages by " +
-                     std::to_string(delays.messages));
-        BundleHost host(display, parent, delays.portWrites, delays.messages);
+    for (const ReorderingQueues::Delays& delays : {ReorderingQueues::Delays{8, 0}, ReorderingQueues::Delays{0, 8}}) {
+        BundleHost host(display, parent, delays);
+        SCOPED_TRACE(host.queues.describe());
         ASSERT_TRUE(host.ready());
         host.settle();
-        const int messagesBefore = host.uiMessages;
+        const int messagesBefore = host.queues.messagesTaken;
         pressRandomPatchKey(host);
         host.settle();
-        ASSERT_EQ(host.uiMessages, messagesBefore + 1) << "the random patch is one message";
+        ASSERT_EQ(host.queues.messagesTaken, messagesBefore + 1) << "the random patch is one message";
 
         RandomSource mirror;  // every editor's source starts from the same state
         const RandomPatch patch = rollRandomPatch([&mirror] { return mirror.next(); });
