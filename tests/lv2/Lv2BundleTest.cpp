@@ -213,6 +213,10 @@ TEST_F(Lv2Bundle, TheBinaryTakesAStateSavedBeforeEveryProgramWasKept)
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     LilvState* state = lilv_state_new_from_string(world, &map, text.c_str());
     ASSERT_NE(state, nullptr);
+    // The ports of the state hold the same values as the plug-in's part of it.
+    PresetValues saved{{}, map.map(map.handle, LV2_ATOM__Float)};
+    lilv_state_emit_port_values(state, &collectPortValue, &saved);
+    ASSERT_EQ(saved.bySymbol.size(), static_cast<size_t>(kNumParameters));
     LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature* features[] = {&mapFeature, nullptr};
     LilvInstance* instance = lilv_plugin_instantiate(plugin, 44100.0, features);
@@ -223,20 +227,20 @@ TEST_F(Lv2Bundle, TheBinaryTakesAStateSavedBeforeEveryProgramWasKept)
     const auto* interface =
         static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
     ASSERT_NE(interface, nullptr);
-    SavedState saved;
-    EXPECT_EQ(interface->save(lilv_instance_get_handle(instance), &SavedState::store, &saved, 0, features),
+    SavedState resaved;
+    EXPECT_EQ(interface->save(lilv_instance_get_handle(instance), &SavedState::store, &resaved, 0, features),
               LV2_STATE_SUCCESS);
     lilv_instance_free(instance);
-    const auto found = saved.values.find(map.map(map.handle, lv2::kBankUri));
-    ASSERT_NE(found, saved.values.end());
+    const auto found = resaved.values.find(map.map(map.handle, lv2::kBankUri));
+    ASSERT_NE(found, resaved.values.end());
     BankState bank;
     ASSERT_TRUE(readState(found->second.bytes.data(), found->second.bytes.size(), bank).accepted);
     EXPECT_EQ(bank.currentProgram, 15);
     EXPECT_STREQ(bank.programs[15].name, "Saved Sound");
-    for (int32_t i = 0; i < kNumParameters; ++i) {
-        const float expected = i == RESONANCE12 ? 0.125f : i == DRIVE12 ? 0.5f : FactoryBank[15].values[i];
-        EXPECT_EQ(bank.programs[15].values[i], expected) << symbolOf(i);
-    }
+    EXPECT_EQ(bank.programs[15].values[RESONANCE12], 0.125f);
+    EXPECT_EQ(bank.programs[15].values[DRIVE12], 0.5f);
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        EXPECT_EQ(bank.programs[15].values[i], saved.bySymbol[symbolOf(i)]) << symbolOf(i);
     for (int32_t program : {0, 14, 16, 63})
         EXPECT_EQ(std::memcmp(&bank.programs[static_cast<size_t>(program)], &FactoryBank[static_cast<size_t>(program)],
                               sizeof(SynthProgram)),

@@ -315,12 +315,18 @@ def check_state(bundle, lv2_host, host, plugin, old_state, work):
     failures = []
     notes = ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2 C3:2:1", "--tempo", "110"]
 
-    # A state saved before every program was kept: program 15, renamed, two values edited.
+    # A state saved before every program was kept: program 15, renamed, two values edited. The
+    # VST 2 plug-in plays program 15 with every value the state holds, whatever the factory's are
+    # by now.
     resaved = os.path.join(work, "old-state-resaved.ttl")
     run([lv2_host, "render", bundle, "--state-in", old_state, "--out", os.path.join(work, "old-state-lv2.wav"),
          "--state-out", resaved] + notes)
-    run([host, "render", plugin, "--out", os.path.join(work, "old-state-vst.wav"), "--program", "15",
-         "--param", f"{RESONANCE12}=0.125", "--param", f"{DRIVE12}=0.5"] + notes)
+    with open(old_state, encoding="utf-8") as f:
+        saved_ports = dict(re.findall(r'lv2:symbol "(\w+)" ;\s+pset:value ([-\d.eE]+)', f.read()))
+    names = [parameter["name"] or f"UNUSED{parameter['index']}" for parameter in vst_info(host, plugin)["parameters"]]
+    settings = [option for index, name in enumerate(names) for option in ("--param", f"{index}={saved_ports[name]}")]
+    run([host, "render", plugin, "--out", os.path.join(work, "old-state-vst.wav"), "--program", "15"] + settings
+        + notes)
     same_render(failures, "the state saved before every program was kept", os.path.join(work, "old-state-lv2.wav"),
                 os.path.join(work, "old-state-vst.wav"))
     current, programs = read_bank(resaved)
