@@ -27,8 +27,9 @@ test_packages=(libgtest-dev libbenchmark-dev wine wine64 wine32:i386
 test_packages+=(sox openttd-openmsx)
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzzing host.
 test_packages+=(clang libclang-rt-dev)
-# The README's commands run in a scratch copy of the tree's tracked files, listed by git.
-test_packages+=(git)
+# The README's commands run in a scratch copy of the tree's tracked files, listed by git; its
+# recipe for playing live runs Gorak in jalv on a JACK server of its own.
+test_packages+=(git jackd2 jalv)
 # The release archives and the installer are Python programs.
 case "$mode" in
   demo) packages=("${build_packages[@]}") ;;

@@ -5,9 +5,9 @@
 
 The places: the about picture compiled into the plug-ins (resources/bitmaps/144-about.bmp, which
 the artwork generator must draw for VERSION), the artwork generator's own reading of the project
-file, gorak-host --version, the LV2 bundle's lv2:minorVersion and lv2:microVersion, each DLL's
-version resource (its numbers and its strings) and the newest entry of CHANGELOG.md, from which
-the release archives take their date. The archives' names are release.dist_archives's. Needs
+file, gorak-host --version, the LV2 bundle's lv2:minorVersion, lv2:microVersion and doap:revision,
+each DLL's version resource (its numbers and its strings) and the newest entry of CHANGELOG.md,
+from which the release archives take their date. The archives' names are release.dist_archives's. Needs
 Debian's python3 with python3-pil (the artwork generator).
 """
 import os
@@ -41,8 +41,10 @@ def lv2_version(bundle):
     for name in sorted(os.listdir(bundle)):
         if name.endswith(".ttl"):
             with open(os.path.join(bundle, name), encoding="utf-8") as f:
-                found.update(re.findall(r"lv2:(minorVersion|microVersion)\s+(\d+)", f.read()))
-    return f"minor {found.get('minorVersion')}, micro {found.get('microVersion')}"
+                text = f.read()
+            found.update(re.findall(r"lv2:(minorVersion|microVersion)\s+(\d+)", text))
+            found.update(("revision", revision) for revision in re.findall(r'doap:revision\s+"([^"]*)"', text))
+    return f"minor {found.get('minorVersion')}, micro {found.get('microVersion')}, revision {found.get('revision')}"
 
 
 def dll_version(path):
@@ -65,7 +67,7 @@ def main():
         ("the about picture", about_picture(version), f"Version {version}"),
         ("the artwork generator's reading of CMakeLists.txt", about.project_version(), version),
         ("gorak-host --version", host_version.strip(), f"gorak-host {version}"),
-        ("the LV2 bundle", lv2_version(bundle), f"minor {minor}, micro {patch}"),
+        ("the LV2 bundle", lv2_version(bundle), f"minor {minor}, micro {patch}, revision {version}"),
         ("CHANGELOG.md's newest entry", changelog_version, version),
     ]
     places += [(f"the version resource of {dll}", dll_version(dll),
