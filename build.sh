@@ -115,9 +115,10 @@ EOF
     python3 -B tools/release/install_plugins.py uninstall
     ;;
   test)
-    # The reference headers that the tests compare our CLAP binary-interface layer with, from
-    # Qtractor's Debian source package (about 2 MB, fetched once into build/reference/).
-    tools/reference/fetch_reference_headers.sh qtractor src/clap/include build/reference/qtractor
+    # The published CLAP headers, from Debian's source package of Qtractor (about 2 MB), for the
+    # layout test of our own binary interface (clap/); kept in build/reference, where the builds
+    # look for them.
+    tools/reference/fetch_headers.sh qtractor 'qtractor-*/src/clap/include' build/reference
     # Release with both Windows builds, ASan/UBSan, the cross-thread tests under ThreadSanitizer
     # and the fuzzing host's stored cases and short campaigns; each preset's test run fails when
     # it finds no tests.

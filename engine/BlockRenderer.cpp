@@ -151,7 +151,9 @@ void SoundEngine::updateMeters(int32_t sliceLength)
 
 void SoundEngine::dispatch(const QueuedEvent& record)
 {
-    if (record.kind & kEventProgramChange) {
+    if (record.kind & kEventParameterChange) {
+        listener.parameterChangeReceived(record.intValue, record.floatValue);
+    } else if (record.kind & kEventProgramChange) {
         listener.programChangeReceived(record.intValue);
     } else if (record.kind & kEventNoteOn) {
         noteOn(record);

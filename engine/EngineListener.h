@@ -16,6 +16,10 @@ public:
     /// A MIDI program change (0..63) that is due at this tick. The programs are the owner's: it
     /// loads the program's values, which the same tick's control update then reads.
     virtual void programChangeReceived(int32_t program) = 0;
+    /// A parameter change queued with its frame (queueParameterChange) that is due at this tick,
+    /// in its place among the MIDI events: the owner sets the value, which the same tick's
+    /// control update then reads.
+    virtual void parameterChangeReceived(int32_t index, float value) = 0;
 };
 
 }  // namespace gorak

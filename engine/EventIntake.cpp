@@ -1,5 +1,6 @@
 // processEvents: the block's MIDI messages become time-stamped records of the event queue; the
 // channel-mode controllers reset the engine at once. All sixteen channels are treated alike.
+// queueParameterChange puts a host's parameter change into the same queue.
 
 #include "engine/SoundEngine.h"
 
@@ -96,6 +97,17 @@ int32_t SoundEngine::processEvents(const MidiEvent* events, int32_t count)
         }
     }
     return 1;
+}
+
+void SoundEngine::queueParameterChange(int32_t frame, int32_t index, float value)
+{
+    if (eventQueue.isFull())
+        return;
+    QueuedEvent& record = eventQueue.reserve(frame);
+    record.kind = kEventParameterChange;
+    record.intValue = index;
+    record.floatValue = value;
+    eventQueue.commit();
 }
 
 }  // namespace gorak

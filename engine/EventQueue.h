@@ -1,6 +1,7 @@
 #pragma once
-// The block's MIDI events as time-stamped records, in a fixed ring the renderer drains at its
-// control ticks. Written by processEvents and read by the renderer, both on the audio thread.
+// The block's MIDI events (and the parameter changes of hosts that place them in the block) as
+// time-stamped records, in a fixed ring the renderer drains at its control ticks. Written by
+// processEvents and queueParameterChange and read by the renderer, all on the audio thread.
 
 #include <cstdint>
 
@@ -12,6 +13,7 @@ enum EventKind : int32_t {
     kEventNoteOn = 2,
     kEventNoteOff = 4,
     kEventProgramChange = 8,
+    kEventParameterChange = 16,  // a host's parameter event; intValue the index, floatValue the value
 };
 
 constexpr int32_t PITCH_BEND_CONTROLLER = 133;
@@ -21,8 +23,8 @@ struct QueuedEvent {
     int32_t kind;
     int32_t note;        // 0..127, -1 when not a note
     int32_t controller;  // 0..127 or PITCH_BEND_CONTROLLER, -1 when not a controller record
-    int32_t intValue;    // velocity, controller value, program number or 14-bit bend value
-    float floatValue;    // the value scaled to 0..1 (not set for program changes)
+    int32_t intValue;    // velocity, controller value, program number, 14-bit bend value or parameter index
+    float floatValue;    // the value scaled to 0..1 (not set for program changes), or the parameter's value
 };
 
 struct EventQueue {

@@ -80,6 +80,10 @@ public:
     /// Turns the block's MIDI messages into queued records; the channel-mode controllers reset
     /// at once. Returns 1.
     int32_t processEvents(const MidiEvent* events, int32_t count);
+    /// Queues a host's parameter change at its frame of the block, after the events queued so
+    /// far: it reaches the listener at the tick that would apply a MIDI event of the same frame
+    /// (parameterChangeReceived). Dropped, like MIDI, while 1024 records are pending.
+    void queueParameterChange(int32_t frame, int32_t index, float value);
     /// Renders frames samples into outputs (two channels; either, or the pair, may be missing)
     /// at the host's tempo in beats per minute (one that is not a positive number plays at
     /// kDefaultTempoBpm).

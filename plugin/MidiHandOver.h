@@ -2,10 +2,12 @@
 // How every format hands its host's MIDI to the core: a format walks its host's event list and
 // adds each MIDI message; they reach processEvents in pieces of up to kMidiHandOverSize, from a
 // buffer on the audio thread's stack, so that a host's list of any length costs no allocation.
+// A format whose host places parameter changes in the block adds them in the same walk, and they
+// keep their place among the MIDI messages.
 //
 //     MidiHandOver midi(core);
-//     for (each MIDI message of the block)
-//         midi.add(frame, bytes, size);
+//     for (each MIDI message or parameter change of the block)
+//         midi.add(frame, bytes, size);   or   midi.addParameterChange(frame, index, value);
 //     midi.finish();
 
 #include "engine/MidiEvent.h"
@@ -34,6 +36,14 @@ public:
             event.data[b] = b < size ? bytes[b] : 0;
         if (pending == kMidiHandOverSize)
             handOver();
+    }
+
+    /// A parameter change at frame of the block, after the messages added before it.
+    void addParameterChange(int32_t frame, int32_t index, float value)
+    {
+        if (pending > 0)
+            handOver();
+        core.queueParameterChange(frame, index, value);
     }
 
     /// Hands over what is left (the core hears of the block even when it held no message) and

@@ -29,6 +29,11 @@ void SynthCore::programChangeReceived(int32_t program)
     setProgram(program);
 }
 
+void SynthCore::parameterChangeReceived(int32_t index, float value)
+{
+    setParameter(index, value);
+}
+
 void SynthCore::suspend() {}
 
 void SynthCore::resume()
@@ -49,6 +54,12 @@ void SynthCore::setBlockSize(int32_t frames)
 int32_t SynthCore::processEvents(const MidiEvent* events, int32_t count)
 {
     return engine.processEvents(events, count);
+}
+
+void SynthCore::queueParameterChange(int32_t frame, int32_t index, float value)
+{
+    if (isParameterIndex(index) && isParameterValue(value))
+        engine.queueParameterChange(frame, index, value);
 }
 
 void SynthCore::processReplacing(float* const* outputs, int32_t frames, std::optional<double> tempo)

@@ -87,6 +87,10 @@ public:
     /// The block's MIDI messages, each with its frame in the block; returns 1. MidiHandOver.h
     /// hands a host's event list over in pieces.
     int32_t processEvents(const MidiEvent* events, int32_t count);
+    /// A host's parameter change at its frame of the block, after the MIDI handed over so far:
+    /// setParameter runs at the control tick that would apply a MIDI event of the same frame.
+    /// An index outside 0..61, NaN and the infinities are not queued.
+    void queueParameterChange(int32_t frame, int32_t index, float value);
     /// Renders frames samples into outputs[0] and outputs[1], overwriting them, at the host's
     /// tempo in beats per minute; without one from the host, at 120.
     void processReplacing(float* const* outputs, int32_t frames, std::optional<double> tempo);
@@ -106,6 +110,8 @@ public:
 private:
     /// A MIDI program change, applied at the engine's tick: loads the program like the host's.
     void programChangeReceived(int32_t program) override;
+    /// A queued parameter change, applied at its tick: like the host's setParameter.
+    void parameterChangeReceived(int32_t index, float value) override;
     /// The program whose values and name the operations read: the working copy when the bank
     /// exists, otherwise the read-only factory program.
     const SynthProgram& programRecord(int32_t program) const;

@@ -123,6 +123,28 @@ TEST_F(BlockRendererTest, ABlockThatEndsOnATickRunsItAtItsEnd)
     EXPECT_EQ(view().noteStack().noteEntries[0], 72);
 }
 
+TEST_F(BlockRendererTest, AQueuedParameterChangeTakesEffectAtTheTickOfAMidiEventOfItsFrame)
+{
+    usePlainPatch();
+    const std::vector<int64_t> ticks = tickPositions(3);  // the engine stands at 440, as above
+    ASSERT_EQ(ticks, (std::vector<int64_t>{0, 220, 440}));
+    // Due at the block's end, with the note queued before it at the same frame.
+    send({noteOnEvent(220, 69)});
+    engine->queueParameterChange(220, MAIN_VOL, 0.25f);
+    render(221);
+    EXPECT_EQ(listener.parameterChanges, 1);
+    EXPECT_EQ(parameterValues[MAIN_VOL].load(), 0.25f);
+    EXPECT_EQ(view().noteStack().noteEntries[0], 69);
+    // Not before its tick: offset 0 of a block whose first tick lies 220 samples in.
+    engine->queueParameterChange(0, MAIN_VOL, 0.5f);
+    render(219);
+    EXPECT_EQ(listener.parameterChanges, 1) << "not yet due";
+    EXPECT_EQ(parameterValues[MAIN_VOL].load(), 0.25f);
+    render(2);
+    EXPECT_EQ(listener.parameterChanges, 2);
+    EXPECT_EQ(parameterValues[MAIN_VOL].load(), 0.5f);
+}
+
 TEST_F(BlockRendererTest, AnEventOffTheGridIsAppliedAtTheTickOfItsBlock)
 {
     // A note at sample 300: with one large block it is due at the tick at 220 (up to one tick

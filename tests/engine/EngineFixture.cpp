@@ -18,6 +18,12 @@ void RecordingListener::programChangeReceived(int32_t program)
     storePatch(testPatch(program), values);
 }
 
+void RecordingListener::parameterChangeReceived(int32_t index, float value)
+{
+    ++parameterChanges;
+    values[index].store(value, std::memory_order_relaxed);
+}
+
 size_t StereoBuffer::firstNonZero() const
 {
     for (size_t i = 0; i < left.size(); ++i) {

@@ -42,11 +42,14 @@ public:
     explicit RecordingListener(std::atomic<float>* parameterValues) : values(parameterValues) {}
     void meterChanged(int32_t index, float value) override;
     void programChangeReceived(int32_t program) override;
+    /// Stores the value, as the core's setParameter does.
+    void parameterChangeReceived(int32_t index, float value) override;
 
     std::vector<MeterReport> meterReports;
     bool recordMeters = true;
     int32_t programChanges = 0;
     int32_t lastProgram = -1;
+    int32_t parameterChanges = 0;
 
 private:
     std::atomic<float>* values;

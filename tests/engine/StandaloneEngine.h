@@ -14,6 +14,7 @@ class QuietListener : public EngineListener {
 public:
     void meterChanged(int32_t /*index*/, float /*value*/) override {}
     void programChangeReceived(int32_t /*program*/) override {}
+    void parameterChangeReceived(int32_t /*index*/, float /*value*/) override {}
 };
 
 /// Its parameter values start at 0.
