@@ -209,6 +209,11 @@ void SynthEditor::releaseRetiredFrames()
     }
 }
 
+int SynthEditor::eventDescriptor() const
+{
+    return frame != nullptr && frame->getWindow() != nullptr ? frame->getWindow()->eventDescriptor() : -1;
+}
+
 void SynthEditor::idle()
 {
     if (frame != nullptr) {

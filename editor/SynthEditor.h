@@ -79,6 +79,10 @@ public:
     void randomPatch();
 
     bool isOpen() const { return windowOpen.load(std::memory_order_acquire); }
+    /// User-interface thread: while the window is open, a descriptor that becomes readable when
+    /// input waits for it (see PlatformWindow::eventDescriptor), for hosts that call idle when a
+    /// descriptor is ready as well as on a timer; -1 otherwise.
+    int eventDescriptor() const;
     // The window's parts while it is open, for tests and the host tool.
     Frame* getFrame() const { return frame.get(); }
     Control* getParamControl(int32_t index) const;

@@ -19,6 +19,10 @@ public:
     virtual void present(const DrawContext& pixels, const Rect& area) = 0;
     /// Delivers the input that is waiting for the window to the frame; called at every idle.
     virtual void processEvents() {}
+    /// A file descriptor that becomes readable when input arrives for the window (the X11
+    /// connection's), for hosts that run the editor from their own loop of descriptors; -1 when
+    /// the window has none.
+    virtual int eventDescriptor() const { return -1; }
 };
 
 /// Makes the window for frame inside the host's parent window; null when it cannot.

@@ -26,6 +26,7 @@ public:
 
     void present(const DrawContext& pixels, const Rect& area) override;
     void processEvents() override;
+    int eventDescriptor() const override;
 
     /// The child window's id.
     unsigned long windowId() const;

@@ -1,7 +1,6 @@
 #include "lv2/Lv2State.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -22,14 +21,8 @@ void logReading(const StateReading& reading, const Lv2Log& log)
     for (uint32_t bit = 1; bit != 0 && bit <= reading.faults; bit <<= 1) {
         if ((reading.faults & bit) == 0)
             continue;
-        const auto fault = static_cast<StateFault>(bit);
         char line[256];
-        if (fault == kStateValueNotFinite)
-            std::snprintf(line, sizeof line, "%s (%d values)", stateFaultText(fault), reading.valuesReplaced);
-        else if (fault == kStateNameUnterminated)
-            std::snprintf(line, sizeof line, "%s (%d names)", stateFaultText(fault), reading.namesCut);
-        else
-            std::snprintf(line, sizeof line, "%s", stateFaultText(fault));
+        stateFaultLine(reading, static_cast<StateFault>(bit), line, sizeof line);
         if (reading.accepted)
             log.warning(line);
         else

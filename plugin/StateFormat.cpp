@@ -1,6 +1,7 @@
 #include "plugin/StateFormat.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace gorak {
@@ -135,6 +136,18 @@ const char* stateFaultText(StateFault fault)
         return "saved program names that do not end within 32 bytes are cut to 31 characters";
     }
     return "the saved state has an unknown fault";
+}
+
+void stateFaultLine(const StateReading& reading, StateFault fault, char* line, size_t capacity)
+{
+    if (line == nullptr || capacity == 0)
+        return;
+    if (fault == kStateValueNotFinite)
+        std::snprintf(line, capacity, "%s (%d values)", stateFaultText(fault), reading.valuesReplaced);
+    else if (fault == kStateNameUnterminated)
+        std::snprintf(line, capacity, "%s (%d names)", stateFaultText(fault), reading.namesCut);
+    else
+        std::snprintf(line, capacity, "%s", stateFaultText(fault));
 }
 
 }  // namespace gorak

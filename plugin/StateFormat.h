@@ -76,4 +76,8 @@ StateReading readState(const uint8_t* bytes, size_t size, BankState& state);
 /// One sentence for the host's log about a fault: what was wrong and what was done about it.
 const char* stateFaultText(StateFault fault);
 
+/// The line for the host's log about one fault of a reading, with how many values or names were
+/// repaired where it says, cut to capacity bytes.
+void stateFaultLine(const StateReading& reading, StateFault fault, char* line, size_t capacity);
+
 }  // namespace gorak

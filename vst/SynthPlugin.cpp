@@ -10,36 +10,12 @@ SynthPlugin::SynthPlugin(HostCallbacks* hostCallbacks, EditorServices editorServ
     // file until the host opens its window.
     synthEditor.reset(new (std::nothrow) SynthEditor(*this, std::move(editorServices)));
     creationFailed = synthEditor == nullptr;
+    attachEditor(synthEditor.get());
 }
 
-SynthPlugin::~SynthPlugin() = default;
-
-void SynthPlugin::setParameter(int32_t index, float value)
+SynthPlugin::~SynthPlugin()
 {
-    // A value the core ignores does not move a control either.
-    if (!isParameterValue(value))
-        return;
-    SynthCore::setParameter(index, value);
-    if (synthEditor != nullptr)
-        synthEditor->setParameter(index, value);
-}
-
-void SynthPlugin::setProgram(int32_t program)
-{
-    if (!isProgramIndex(program))
-        return;
-    SynthCore::setProgram(program);
-    // The controls follow the loaded values, whichever thread changed the program.
-    if (synthEditor != nullptr) {
-        for (int32_t i = 0; i < kNumParameters; ++i)
-            synthEditor->setParameter(i, param(i));
-    }
-}
-
-void SynthPlugin::meterChanged(int32_t index, float value)
-{
-    if (synthEditor != nullptr)
-        synthEditor->setMeter(index, value);
+    attachEditor(nullptr);
 }
 
 void SynthPlugin::setParameterAutomated(int32_t index, float value)

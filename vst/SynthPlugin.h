@@ -4,23 +4,19 @@
 // VST 2 host's callbacks (automation, gestures, display updates).
 
 #include "editor/EditorController.h"
+#include "editor/SynthCoreWithEditor.h"
 #include "editor/SynthEditor.h"
-#include "plugin/SynthCore.h"
 #include "vst/HostCallbacks.h"
 
 #include <memory>
 
 namespace gorak {
 
-class SynthPlugin : public SynthCore, private EditorController {
+class SynthPlugin : public SynthCoreWithEditor, private EditorController {
 public:
     /// host may be null: the editor's requests then reach the core alone.
     explicit SynthPlugin(HostCallbacks* host, EditorServices editorServices = defaultEditorServices());
     ~SynthPlugin() override;
-
-    void setParameter(int32_t index, float value) override;
-    void setProgram(int32_t program) override;
-    void meterChanged(int32_t index, float value) override;
 
     /// The editor; null when it could not be created.
     SynthEditor* getSynthEditor() const { return synthEditor.get(); }

@@ -22,8 +22,9 @@ const char* const kRenderUsage =
     "gorak-host render PLUGIN -o FILE.wav [--midi FILE.mid | --notes \"...\"] [options]";
 
 const char* const kRenderHelp =
-    "gorak-host render: plays a MIDI file or a note string through a VST 2 plug-in and writes what\n"
-    "it plays into a WAV file, as a DAW's offline export does.\n"
+    "gorak-host render: plays a MIDI file or a note string through a plug-in (VST 2, or CLAP: a\n"
+    "file whose name ends in .clap) and writes what it plays into a WAV file, as a DAW's offline\n"
+    "export does.\n"
     "\n"
     "usage: gorak-host render PLUGIN -o FILE.wav [--midi FILE.mid | --notes \"...\"] [options]\n"
     "       gorak-host render PLUGIN --list-programs\n"
@@ -69,7 +70,8 @@ const char* const kRenderHelp =
     "                   longer). Without --midi or --notes, S seconds of the plug-in without notes\n"
     "  --tail S         seconds rendered after the last event (default 2)\n"
     "  --block FRAMES   frames per processing call (default 512)\n"
-    "  --accumulate     use the accumulating process call into buffers cleared to zero\n"
+    "  --accumulate     VST 2: use the accumulating process call into buffers cleared to zero\n"
+    "  --clap-midi-notes  CLAP: send note on and off as MIDI messages, not as CLAP note events\n"
     "\n"
     "Messages:\n"
     "  -q, --quiet      no summary, notes or progress line: only warnings and errors\n"
@@ -91,7 +93,13 @@ const char* const kRenderHelp =
     "effSetProgram and setParameter (when asked), effMainsChanged(1); then per block\n"
     "effProcessEvents (each event's offset in deltaFrames) and processReplacing; at the end\n"
     "effMainsChanged(0) and effClose. The time record (audioMasterGetTime) gives the tempo and the\n"
-    "position in quarter notes at the start of each block and follows the file's tempo changes.\n";
+    "position in quarter notes at the start of each block and follows the file's tempo changes.\n"
+    "A CLAP plug-in: clap_entry's init and the plug-in factory, create_plugin and init, the program\n"
+    "(through gorak.program-list) and params.flush (when asked), activate with the block size as the\n"
+    "largest block, start_processing; then per block one process call with the block's events\n"
+    "(notes as CLAP note events, everything else as MIDI events) and the transport at its first\n"
+    "frame, the host's main loop running between the blocks; at the end stop_processing,\n"
+    "deactivate and destroy.\n";
 
 namespace {
 

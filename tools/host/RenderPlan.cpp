@@ -25,7 +25,7 @@ const std::vector<OptionSpec> kRenderOptions = {
     {"param", true},        {"sr", true},            {"block", true},      {"tempo", true},
     {"seconds", true},      {"tail", true},          {"accumulate", false}, {"channel", true},
     {"track", true},        {"transpose", true},     {"format", true},     {"list-programs", false},
-    {"keep-program-changes", false}, {"quiet", false, 'q'}, {"verbose", false, 'v'}};
+    {"keep-program-changes", false}, {"clap-midi-notes", false}, {"quiet", false, 'q'}, {"verbose", false, 'v'}};
 
 /// A length taken from the input (the last event plus the tail) may be at most this long; a
 /// longer file needs --seconds. It stops a stray event years late from filling the disk.
@@ -200,6 +200,7 @@ bool readSettings(PlanInput& input, RenderPlan& plan, PlanFailure& failure)
     plan.settings.blockSize = static_cast<int32_t>(blockSize);
     plan.settings.program = commandLine.value("program");
     plan.settings.accumulate = commandLine.has("accumulate");
+    plan.settings.notesAsMidi = commandLine.has("clap-midi-notes");
     input.part.transpose = static_cast<int>(transpose);
     return true;
 }
