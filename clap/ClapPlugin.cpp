@@ -98,9 +98,8 @@ bool CLAP_CALL ClapPlugin::init(const clap::plugin_t* plugin)
     self->hostParams = static_cast<const clap::host_params_t*>(extension(clap::EXT_PARAMS));
     self->hostState = static_cast<const clap::host_state_t*>(extension(clap::EXT_STATE));
     self->hostTimers = static_cast<const clap::host_timer_support_t*>(extension(clap::EXT_TIMER_SUPPORT));
-#if !defined(_WIN32)
+    // A Windows window has no descriptor: there the host's answer goes unused.
     self->hostDescriptors = static_cast<const clap::host_posix_fd_support_t*>(extension(clap::EXT_POSIX_FD_SUPPORT));
-#endif
     return true;
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The plug-in binaries export the entry main and nothing else, and the DLLs need no runtime
-library beyond those every Windows has and carry a version resource with the product name (its
-version is release.version_agrees's). Release binaries are stripped.
+"""The plug-in binaries export their entry (main for VST 2) and nothing else, and the DLLs need no
+runtime library beyond those every Windows has and carry a version resource with the product name
+(its version is release.version_agrees's). Release binaries are stripped.
 
     check_exports.py so Gorak.so BUILD_TYPE [EXPORT]
-    check_exports.py dll Gorak.dll BUILD_TYPE
+    check_exports.py dll Gorak.dll BUILD_TYPE [--export=EXPORT]
 """
 import re
 import subprocess
@@ -75,8 +75,10 @@ def main():
         if resource.get("ProductName") != "Gorak":
             failures.append(f"version resource ProductName is {resource.get('ProductName')!r}, expected 'Gorak'")
         exports, imports = dll_tables(path)
-        if exports != ["main"]:
-            failures.append(f"exports {exports}, expected only main")
+        named = [a.split("=", 1)[1] for a in sys.argv[4:] if a.startswith("--export=")]
+        expected = named[0] if named else "main"
+        if exports != [expected]:
+            failures.append(f"exports {exports}, expected only {expected}")
         unexpected = sorted(set(imports) - SYSTEM_DLLS)
         if unexpected:
             failures.append(f"imports {unexpected} beyond the system DLLs")

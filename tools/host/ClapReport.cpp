@@ -17,6 +17,10 @@ constexpr const char* kAskedExtensions[] = {
     clap::EXT_POSIX_FD_SUPPORT, kClapProgramListExtension,
 };
 
+/// How near the value a text must read back: a text that shows two decimals is within half of the
+/// last of them.
+constexpr double kTextReadBack = 0.00501;
+
 /// A small capacity for value_to_text, to see that a plug-in keeps within the one it is given.
 constexpr uint32_t kSmallTextCapacity = 8;
 
@@ -113,7 +117,7 @@ void askParameters(const ClapInstance& instance, ClapReport& report)
             double back = 0.0;
             parameter.textReadsBack = instance.textValue(info.id, parameter.valueText, back)
                                       && (back == parameter.value
-                                          || std::fabs(back - parameter.value) <= 0.005 * (info.maximum - info.minimum));
+                                          || std::fabs(back - parameter.value) <= kTextReadBack * (info.maximum - info.minimum));
         }
         if ((info.flags & clap::PARAM_IS_STEPPED) && info.maximum - info.minimum <= 256) {
             for (double step = std::ceil(info.minimum); step <= info.maximum; step += 1.0) {
@@ -231,7 +235,11 @@ JsonValue clapReportJson(const ClapReport& report)
     descriptor.add("version", JsonValue::string(report.version));
     descriptor.add("description", JsonValue::string(report.description));
     descriptor.add("features", namesJson(report.features));
-    root.add("extensions", namesJson(report.extensions));
+    // POSIX file descriptors are Linux's alone: the JSON leaves them out, to read alike everywhere.
+    JsonValue& extensions = root.add("extensions", JsonValue::array());
+    for (const std::string& extension : report.extensions)
+        if (extension != clap::EXT_POSIX_FD_SUPPORT)
+            extensions.append(JsonValue::string(extension));
     root.add("audioInputs", portsJson(report.audioInputs, true));
     root.add("audioOutputs", portsJson(report.audioOutputs, true));
     root.add("noteInputs", portsJson(report.noteInputs, false));
