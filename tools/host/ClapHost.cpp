@@ -163,7 +163,7 @@ void ClapHost::runMainLoop(int32_t waitMilliseconds)
         return;
     if (callbackRequested.exchange(false, std::memory_order_acquire))
         instance->plugin()->on_main_thread(instance->plugin());
-    if (!processingNow && flushRequested.exchange(false, std::memory_order_acquire))
+    if (!instance->isActive() && flushRequested.exchange(false, std::memory_order_acquire))
         instance->flush();
     if (!timers.empty()) {
         int64_t nextDue = timers.front().dueMilliseconds;

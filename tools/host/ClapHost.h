@@ -84,11 +84,10 @@ public:
     bool onAudioThread() const;
 
     /// One round of the main loop, on the main thread: the callback the plug-in asked for, a
-    /// flush it asked for while not processing, the file descriptors that are ready (waiting up
-    /// to waitMilliseconds for one), and the timers that are due.
+    /// flush it asked for while inactive (an active plug-in's next process does the flush), the
+    /// file descriptors that are ready (waiting up to waitMilliseconds for one), and the timers
+    /// that are due.
     void runMainLoop(int32_t waitMilliseconds);
-    /// Whether the plug-in is inside process, so that a requested flush waits for it.
-    void setProcessing(bool processing) { processingNow = processing; }
 
     // What the plug-in did, for reports and tests.
     int64_t calls(ClapHostCall call) const { return callCounts[static_cast<size_t>(call)].load(std::memory_order_relaxed); }
@@ -163,7 +162,6 @@ private:
     std::atomic<bool> callbackRequested{false};
     std::atomic<bool> flushRequested{false};
     std::atomic<clap::param_rescan_flags> rescannedFlags{0};
-    bool processingNow = false;
 
     // Main thread only.
     std::vector<Timer> timers;

@@ -190,10 +190,7 @@ void ClapInstance::stopProcessing()
 clap::process_status ClapInstance::process(const clap::process_t& block)
 {
     const ClapHost::AudioCall audio(hostSide);
-    hostSide.setProcessing(true);
-    const clap::process_status status = instance->process(instance, &block);
-    hostSide.setProcessing(false);
-    return status;
+    return instance->process(instance, &block);
 }
 
 void ClapInstance::reset()
