@@ -209,7 +209,7 @@ def check_help(host):
     """Each help text starts with what the command does for the user."""
     failures = []
     first_lines = {"": "gorak-host: plays, inspects and measures VST 2 plug-ins",
-                   "render": "gorak-host render: plays a MIDI file or a note string through a VST 2 plug-in",
+                   "render": "gorak-host render: plays a MIDI file or a note string through a plug-in (VST 2, or CLAP",
                    "midi": "gorak-host midi: lists what a standard MIDI file holds",
                    "info": "gorak-host info: shows everything a DAW sees of a VST 2 plug-in",
                    "editor": "gorak-host editor: opens a VST 2 plug-in's editor in a window",
