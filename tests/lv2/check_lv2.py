@@ -6,7 +6,8 @@
     check_lv2.py render   BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO MIDI WORK_DIRECTORY
     check_lv2.py ui       BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO WORK_DIRECTORY
 
-validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 schemas.
+validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 specification's
+bundles (and none of the other plug-ins installed beside them).
 lv2info: Debian's lv2info lists the ports (62 parameters named and ranged as the VST 2
 parameters, program 0's values as defaults, an event input, two audio outputs, two level outputs,
 a notify output) and the 64 presets named as the VST 2 programs.
@@ -44,12 +45,39 @@ def vst_info(host, plugin):
     return json.loads(run([host, "info", plugin, "--json"]))
 
 
+RDF_TYPE = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>"
+SPECIFICATION = "<http://lv2plug.in/ns/lv2core#Specification>"
+ONTOLOGY = "<http://www.w3.org/2002/07/owl#Ontology>"
+PROJECT = "<http://usefulinc.com/ns/doap#Project>"
+LV2_NAMESPACE = "<http://lv2plug.in/ns/"
+
+
+def specification_bundles(root):
+    """The bundles under root that hold the LV2 specification and the vocabularies it builds on:
+    their manifests describe LV2 specifications of lv2plug.in or ontologies (and the LV2 project
+    itself), and nothing else. Other plug-ins' bundles installed beside them are left out,
+    whatever they hold."""
+    found = []
+    for name in sorted(os.listdir(root)):
+        manifest = os.path.join(root, name, "manifest.ttl")
+        if not os.path.isfile(manifest):
+            continue
+        result = subprocess.run(["sordi", "-i", "turtle", manifest], capture_output=True, text=True)
+        types = [line.split(" ", 3)[:3] for line in result.stdout.splitlines() if f" {RDF_TYPE} " in line]
+        specification = [subject for subject, _, kind in types
+                         if kind == ONTOLOGY or (kind == SPECIFICATION and subject.startswith(LV2_NAMESPACE))]
+        project = [subject for subject, _, kind in types if kind == PROJECT and subject.startswith(LV2_NAMESPACE)]
+        if result.returncode == 0 and specification and len(specification) + len(project) == len(types):
+            found.append(os.path.join(root, name))
+    return found
+
+
 def check_validate(bundle, schemas):
-    if shutil.which("sord_validate") is None:
-        print("sord_validate is not installed: skipped")
+    if shutil.which("sord_validate") is None or shutil.which("sordi") is None:
+        print("sord_validate or sordi is not installed: skipped")
         return None
-    schema_files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(schemas)
-                          for name in names if name.endswith(".ttl"))
+    schema_files = sorted(os.path.join(folder, name) for bundle_folder in specification_bundles(schemas)
+                          for folder, _, names in os.walk(bundle_folder) for name in names if name.endswith(".ttl"))
     bundle_files = sorted(os.path.join(bundle, name) for name in os.listdir(bundle) if name.endswith(".ttl"))
     result = subprocess.run(["sord_validate"] + schema_files + bundle_files, capture_output=True, text=True)
     output = result.stdout + result.stderr
