@@ -34,8 +34,10 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
-from audio_measures import compare, first_sound, fundamental, read_wav
-from midi_files import read_midi_file, write_format_0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from audio_measures import compare, first_sound, fundamental, read_wav  # noqa: E402
+from midi_files import read_midi_file, write_format_0  # noqa: E402
 
 SKIPPED = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
