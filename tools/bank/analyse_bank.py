@@ -87,7 +87,7 @@ def analyse(host, plugin, programs, parameters=None, jobs=None, want_tiles=False
     parameters = parameters or {}
     results, tiles = {}, {}
     with tempfile.TemporaryDirectory(prefix="gorak-bank-") as directory:
-        with concurrent.futures.ProcessPoolExecutor(max_workers=jobs or os.cpu_count()) as pool:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=jobs or len(os.sched_getaffinity(0))) as pool:
             futures = [pool.submit(analyse_program, host, plugin, program, parameters.get(program, []),
                                    directory, want_tiles) for program in programs]
             for future in futures:
