@@ -16,8 +16,9 @@ Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stay
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
 
 Debian 12's headless Ardour crashes by itself now and then (segmentation faults and glibc heap
-aborts after an export, with any plug-in or none). A run of ardour7-lua that ends by a signal
-while every check so far has passed starts the whole sequence again in a fresh private home, up
+aborts after an export, with any plug-in or none), and more rarely hangs. A run of ardour7-lua
+that ends by a signal, or is killed after LUA_TIMEOUT seconds without an end, while every check
+so far has passed starts the whole sequence again in a fresh private home, up
 to TRIES times; a run that ends normally with a wrong result is never repeated. After each crash
 the same steps run once without a plug-in, and the crash counts of both are kept in
 WORK_DIRECTORY, so that crashes that follow the plug-in show. ARDOUR_LUA names another
@@ -53,9 +54,13 @@ SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 PRESET_ID = "27dd414d-b2d1-4369-95a8-05a571005088"  # export/float-wav.preset
 RUN_TIMEOUT = 180
-# Runs of the whole sequence when Ardour crashes by itself: with about one crash in eight exports
-# and two exports a run, six tries fail by chance about once in 7000 test runs.
-TRIES = 6
+# An ardour7-lua run takes seconds; one that has not ended after this has hung.
+LUA_TIMEOUT = 60
+# Runs of the whole sequence when Ardour crashes by itself. Three side by side on a busy machine,
+# one run of ardour7-lua in five crashed, with Gorak (18 of 90) as without a plug-in (7 of 35):
+# a sequence of two runs then crashes about one time in three, and eight tries all crash about
+# once in 3500 test runs.
+TRIES = 8
 LOG_LINES_SHOWN = 12
 # Ardour's crash counts with Gorak and without a plug-in, kept across the runs in this work folder.
 TALLY_FILE = "crash-tally.json"
@@ -134,10 +139,11 @@ class LateStart(Exception):
 
 
 class ArdourCrashed(Exception):
-    """A run of ardour7-lua that ended by a signal."""
+    """A run of ardour7-lua that ended by a signal, or hung and was killed."""
 
-    def __init__(self, script, signal_number, log_tail):
-        super().__init__(f"{script} ended by {signal_name(signal_number)}")
+    def __init__(self, script, signal_number, log_tail, hung=False):
+        super().__init__(f"{script} had no end after {LUA_TIMEOUT} s and was killed" if hung
+                         else f"{script} ended by {signal_name(signal_number)}")
         self.script = script
         self.signal_number = signal_number
         self.log_tail = log_tail
@@ -256,19 +262,25 @@ def scan(plugin_copy, env, checks):
 def run_lua(script, arguments, env, log_path, checks):
     """Runs one ardour7-lua script; returns its facts: key -> list of value lists."""
     started = time.monotonic()
+    # In a session of its own, so that a hung run is killed with whatever it started.
+    process = subprocess.Popen([ARDOUR_LUA, os.path.join(HERE, script)] + arguments, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
     try:
-        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, script)] + arguments, env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        stdout, stderr = process.communicate(timeout=LUA_TIMEOUT)
+        hung = False
     except subprocess.TimeoutExpired:
-        checks.expect(False, f"{script}: no end after {RUN_TIMEOUT} s")
-        return {}
+        os.killpg(process.pid, signal.SIGKILL)
+        stdout, stderr = process.communicate()
+        hung = True
+    result = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
     with open(log_path, "w") as log:
         log.write(result.stdout + "\n--- stderr\n" + result.stderr)
-    if result.returncode < 0:
+    if result.returncode < 0 or hung:
         ardour_lines = [line for line in (result.stdout + result.stderr).strip().splitlines()
-                        if not line.startswith("gorak\t")]
+                        if not line.startswith("gorak\t") or hung]
         tail = ardour_lines[-LOG_LINES_SHOWN:]
-        raise ArdourCrashed(script, -result.returncode, tail)
+        raise ArdourCrashed(script, -result.returncode, tail, hung)
     facts = {}
     for line in result.stdout.splitlines():
         fields = line.split("\t")

@@ -53,8 +53,9 @@ if with_plugin then
   assert(gorak, "Ardour lists no " .. format .. " plug-in " .. plugin_path)
 end
 
+-- Without a plug-in the track's instrument is an empty PluginInfo (a nil one crashes Ardour).
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-  ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, gorak, nil, nil, 1, "Gorak",
+  ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, gorak or ARDOUR.PluginInfo(), nil, nil, 1, "Gorak",
   ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 assert(tracks:size() == 1, "Ardour made no MIDI track")
 local track = tracks:front()
