@@ -24,6 +24,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
@@ -76,7 +77,26 @@ def check_validate(bundle, schemas):
     if shutil.which("sord_validate") is None or shutil.which("sordi") is None:
         print("sord_validate or sordi is not installed: skipped")
         return None
-    schema_files = sorted(os.path.join(folder, name) for bundle_folder in specification_bundles(schemas)
+    failures = []
+    specifications = specification_bundles(schemas)
+    # The choice itself, in a folder of the same bundles and a plug-in's whose Turtle is broken.
+    with tempfile.TemporaryDirectory() as folder:
+        for specification in specifications:
+            os.symlink(specification, os.path.join(folder, os.path.basename(specification)))
+        planted = os.path.join(folder, "Planted.lv2")
+        os.makedirs(planted)
+        with open(os.path.join(planted, "manifest.ttl"), "w") as manifest:
+            manifest.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                           "<urn:planted> a lv2:Plugin ; lv2:binary <planted.so> .\n")
+        with open(os.path.join(planted, "broken.ttl"), "w") as broken:
+            broken.write("<?xml version=\"1.0\"?> not Turtle\n")
+        chosen = [os.path.basename(path) for path in specification_bundles(folder)]
+        if chosen != [os.path.basename(path) for path in specifications]:
+            failures.append(f"beside a plug-in's bundle the specification's bundles are {chosen}")
+    print(f"{len(specifications)} specification bundles in {schemas}")
+    if not any(os.path.basename(path) == "core.lv2" for path in specifications):
+        failures.append(f"no core.lv2 among the specification's bundles in {schemas}: {specifications}")
+    schema_files = sorted(os.path.join(folder, name) for bundle_folder in specifications
                           for folder, _, names in os.walk(bundle_folder) for name in names if name.endswith(".ttl"))
     bundle_files = sorted(os.path.join(bundle, name) for name in os.listdir(bundle) if name.endswith(".ttl"))
     result = subprocess.run(["sord_validate"] + schema_files + bundle_files, capture_output=True, text=True)
@@ -84,8 +104,8 @@ def check_validate(bundle, schemas):
     print(output.strip().splitlines()[-1] if output.strip() else "sord_validate printed nothing")
     found = re.search(r"Found (\d+) errors", output)
     if result.returncode != 0 or found is None or found.group(1) != "0":
-        return [f"sord_validate reports errors:\n{output[-3000:]}"]
-    return []
+        failures.append(f"sord_validate reports errors:\n{output[-3000:]}")
+    return failures
 
 
 def parse_lv2info(text):
