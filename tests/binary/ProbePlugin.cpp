@@ -1,23 +1,20 @@
 // A VST 2 plug-in that shows what its host did: it writes every dispatcher and setParameter call
 // into a log file (named by GORAK_PROBE_LOG, written at effClose), each block's length with the
-// time record's sample position and flags, and each event list with every MIDI event's
-// deltaFrames, status and first data byte. It renders what it received
-// instead of sound. Left channel: the time record's ppqPos at the block's first frame and its
-// tempo on every other frame. Right channel: at each event's deltaFrames, status × 256 + first
-// data byte of the last event there, 0 elsewhere. The accumulating process adds the same with the
-// tempo negated, so a render shows which entry the host used. Its program names misbehave the way
-// some plug-ins' do: indexed names longer than a host's 24-byte buffer, and a current program
-// name without a terminating zero; a host should notice both. Exports VSTPluginMain, and a main
-// that refuses, so a host that does not look for VSTPluginMain first gets nothing. Two faults on
-// request, to see how a host reports them: GORAK_PROBE_FAULT=nan puts a NaN at the end of every
-// block of the left channel, GORAK_PROBE_FAULT=refuse makes VSTPluginMain give no effect record,
-// GORAK_PROBE_FAULT=crash dies of a segmentation fault in the 100th block. GORAK_PROBE_MARK=LEVEL
-// renders only a mark instead: LEVEL on both channels at the frame of each note-on, 0 elsewhere,
-// so that a mark far below an instrument's sound shows where a host's export placed a note.
+// time record's sample position and flags, and each event list with every MIDI event's deltaFrames,
+// status and first data byte. It renders what it received instead of sound. Left channel: the time
+// record's ppqPos at the block's first frame and its tempo on every other frame. Right channel: at
+// each event's deltaFrames, status × 256 + first data byte of the last event there, 0 elsewhere.
+// The accumulating process adds the same with the tempo negated, so a render shows which entry the
+// host used. Its program names misbehave the way some plug-ins' do: indexed names longer than a
+// host's 24-byte buffer, and a current program name without a terminating zero; a host should
+// notice both. Exports VSTPluginMain, and a main that refuses, so a host that does not look for
+// VSTPluginMain first gets nothing. Three faults on request, to see how a host reports them:
+// GORAK_PROBE_FAULT=nan puts a NaN at the end of every block of the left channel,
+// GORAK_PROBE_FAULT=refuse makes VSTPluginMain give no effect record, GORAK_PROBE_FAULT=crash dies
+// of a segmentation fault in the 100th block.
 
 #include "vst/VstAbi.h"
 
-#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -35,7 +32,6 @@ struct Probe {
     float parameters[2] = {0.0f, 0.0f};
     bool renderNaN = false;
     bool crash = false;
-    float mark = 0.0f;
     int blocks = 0;
 };
 
@@ -126,14 +122,6 @@ void render(vst::AEffect* effect, float** outputs, int32_t frames, bool accumula
         if (event.deltaFrames >= 0 && event.deltaFrames < frames)
             right[static_cast<size_t>(event.deltaFrames)] = static_cast<float>(
                 static_cast<uint8_t>(event.midiData[0]) * 256 + static_cast<uint8_t>(event.midiData[1]));
-    if (probe.mark > 0.0f) {
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        for (const vst::VstMidiEvent& event : probe.pending)
-            if (event.deltaFrames >= 0 && event.deltaFrames < frames && (event.midiData[0] & 0xF0) == 0x90
-                && event.midiData[2] != 0)
-                left[static_cast<size_t>(event.deltaFrames)] = right[static_cast<size_t>(event.deltaFrames)] = probe.mark;
-    }
     probe.pending.clear();
     char line[128];
     if (time != nullptr)
@@ -193,8 +181,6 @@ extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vs
     auto* probe = new Probe;
     probe->renderNaN = faultRequested("nan");
     probe->crash = faultRequested("crash");
-    if (const char* mark = std::getenv("GORAK_PROBE_MARK"))
-        probe->mark = std::strtof(mark, nullptr);
     probe->host = host;
     vst::AEffect& effect = probe->effect;
     effect.magic = vst::kEffectMagic;
