@@ -22,11 +22,10 @@ HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a fail
 Debian 12's headless Ardour crashes by itself now and then (segmentation faults and glibc heap
 aborts after an export, with any plug-in or none), and more rarely hangs. A run of ardour7-lua
 that ends by a signal, or is killed after LUA_TIMEOUT seconds without an end, while every check
-so far has passed starts the whole sequence again in a fresh private home, up
-to TRIES times; a run that ends normally with a wrong result is never repeated. After each crash
-the same steps run once without a plug-in, and the crash counts of both are kept in
-WORK_DIRECTORY, so that crashes that follow the plug-in show. ARDOUR_LUA names another
-ardour7-lua.
+so far has passed starts the whole sequence again in a fresh private home, up to TRIES times; a
+run that ends normally with a wrong result is never repeated. After each crash the same steps run
+once without a plug-in, and the crash counts of both are kept in WORK_DIRECTORY, so that crashes
+that follow the plug-in show. ARDOUR_LUA names another ardour7-lua.
 
 Ardour can also start an export before its latency compensation covers the new track, and then
 plays the whole track late by the shortfall (the export's offset, which the Lua scripts report
