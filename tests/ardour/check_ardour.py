@@ -301,6 +301,23 @@ def scan(plugin_copy, env, checks):
     return entry.attrib if entry is not None else {}
 
 
+def kill_session(session):
+    """Kills every process of a session, whatever process group each has moved to."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:  # the fields after the name: state, parent, group, session
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
 def run_lua(script, arguments, env, log_path, checks):
     """Runs one ardour7-lua script; returns its facts: key -> list of value lists."""
     started = time.monotonic()
@@ -312,7 +329,7 @@ def run_lua(script, arguments, env, log_path, checks):
         stdout, stderr = process.communicate(timeout=LUA_TIMEOUT)
         hung = False
     except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
+        kill_session(process.pid)
         stdout, stderr = process.communicate()
         hung = True
     result = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
