@@ -25,8 +25,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "binary"))
-import midi_files  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import check_wine  # noqa: E402
+import midi_files  # noqa: E402
 
 SKIPPED = 77
 
