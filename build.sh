@@ -4,7 +4,7 @@
 #   ./build.sh test       builds everything (Linux, Windows cross builds, sanitizer builds) and runs all tests
 #   ./build.sh plugins    builds the release plug-ins of every platform, without the tests, in build/plugins
 #   ./build.sh dist       builds them and packs the release archives into dist/
-#   ./build.sh install    builds the Linux plug-ins and copies them into your own plug-in folders (~/.vst, ~/.lv2)
+#   ./build.sh install    builds the Linux plug-ins and copies them into your own plug-in folders (~/.vst, ~/.lv2, ~/.clap)
 #   ./build.sh uninstall  removes what install copied
 # Each installs the Debian packages it needs, then runs workflow presets of CMakePresets.json,
 # which also work by themselves (cmake --workflow --preset asan).
@@ -30,6 +30,8 @@ test_packages+=(clang libclang-rt-dev)
 # The README's commands run in a scratch copy of the tree's tracked files, listed by git; its
 # recipe for playing live runs Gorak in jalv on a JACK server of its own.
 test_packages+=(git jackd2 jalv)
+# Qtractor's plug-in scanner lists Gorak.clap as Qtractor sees it.
+test_packages+=(qtractor)
 # The release archives and the installer are Python programs.
 case "$mode" in
   demo) packages=("${build_packages[@]}") ;;
@@ -84,12 +86,13 @@ case "$mode" in
     cat <<EOF
 
 Rendered demo.wav through build/release/out/Gorak.so.
-The Linux plug-ins are in build/release/out: Gorak.so (VST 2) and lv2/Gorak.lv2 (LV2, a folder).
-To play them in your hosts, copy them into your plug-in folders:
+The Linux plug-ins are in build/release/out: Gorak.so (VST 2), lv2/Gorak.lv2 (LV2, a folder) and
+Gorak.clap (CLAP). To play them in your hosts, copy them into your plug-in folders:
   mkdir -p ~/.vst && cp build/release/out/Gorak.so ~/.vst/
   mkdir -p ~/.lv2 && cp -r build/release/out/lv2/Gorak.lv2 ~/.lv2/
+  mkdir -p ~/.clap && cp build/release/out/Gorak.clap ~/.clap/
 or let ./build.sh install build and copy them (./build.sh uninstall removes exactly what it copied).
-./build.sh plugins builds the Windows DLLs too, ./build.sh dist the archives to hand out; README.md
+./build.sh plugins builds the Windows plug-ins too, ./build.sh dist the archives to hand out; README.md
 says more under "Installing the plug-in".
 EOF
     ;;
@@ -102,7 +105,7 @@ EOF
       (shopt -s nullglob; cd "build/plugins/$folder" && files=(Gorak.* */Gorak.*) &&
         printf '  %-21s %s\n' "${platform%%:*}" "${files[*]/#/$folder/}")
     done
-    echo "./build.sh install copies the Linux ones into ~/.vst and ~/.lv2; README.md says where the others go."
+    echo "./build.sh install copies the Linux ones into ~/.vst, ~/.lv2 and ~/.clap; README.md says where the others go."
     ;;
   dist)
     cmake --workflow --preset dist

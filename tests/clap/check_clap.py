@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Gorak.clap through its exported entry, as CLAP hosts load it.
 
-    check_clap.py info HOST PLUGIN_SO PLUGIN_CLAP
-        gorak-host info --json: the descriptor, the ports, the 62 parameters (stepped ones with the
+    check_clap.py info HOST PLUGIN_SO PLUGIN_CLAP VERSION
+        gorak-host info --json: the descriptor (with the project's VERSION), the ports, the 62 parameters (stepped ones with the
         editor's words for each choice, texts that read back), the 64 programs (the VST 2 build's),
         the state's size, the editor's size, no faults.
     check_clap.py render HOST PLUGIN_SO PLUGIN_CLAP WORK
@@ -63,7 +63,7 @@ def run(command, **options):
     return result.stdout
 
 
-def check_info(host, plugin_so, plugin_clap):
+def check_info(host, plugin_so, plugin_clap, version):
     clap = json.loads(run([host, "info", plugin_clap, "--json"]))
     vst = json.loads(run([host, "info", plugin_so, "--json"]))
     failures = []
@@ -78,8 +78,7 @@ def check_info(host, plugin_so, plugin_clap):
     expect("name", descriptor["name"], "Gorak")
     expect("vendor", descriptor["vendor"], "The Gorak developers")
     expect("features", descriptor["features"], ["instrument", "synthesizer", "mono", "stereo"])
-    if not descriptor["version"].count(".") == 2:
-        failures.append(f"version {descriptor['version']!r} is not MAJOR.MINOR.PATCH")
+    expect("version", descriptor["version"], version)
     for extension in ("clap.audio-ports", "clap.note-ports", "clap.params", "clap.state", "clap.gui",
                       "clap.timer-support", "gorak.program-list/1"):
         if extension not in clap["extensions"]:
@@ -239,7 +238,7 @@ def main(arguments):
     mode = arguments[0] if arguments else ""
     try:
         if mode == "info":
-            failures = check_info(*arguments[1:4])
+            failures = check_info(*arguments[1:5])
         elif mode == "render":
             failures = check_render(*arguments[1:5])
         elif mode == "qtractor":

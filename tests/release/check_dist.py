@@ -8,9 +8,10 @@ target's packer, each unpacked into an empty folder and checked.
   below and nothing else; its plug-ins are this build's files, byte for byte; its CHANGELOG.txt is
   CHANGELOG.md; its INSTALL.txt names every file and folder beside it. SHA256SUMS holds the
   three archives' checksums and nothing else.
-- Each plug-in loads: the VST 2 .so through gorak-host info, the DLLs through the Windows
-  gorak-host.exe under Wine (their info equals the .so's, byte for byte), the LV2 bundle through
-  gorak-lv2-host, whose render equals the .so's through gorak-host, and its UI library's
+- Each plug-in loads: the VST 2 .so and the CLAP .clap through gorak-host info (the CLAP one
+  renders what the .so renders), the DLLs and the Windows .clap files through the Windows
+  gorak-host.exe under Wine (their info equals the Linux build's, byte for byte), the LV2 bundle
+  through gorak-lv2-host, whose render equals the .so's through gorak-host, and its UI library's
   descriptor.
 - Packed again from a copy of the plug-ins with other dates, modes and (as root) owners, the
   archives are the same bytes.
@@ -44,9 +45,12 @@ LV2_BUNDLE = ["Gorak.lv2/", "Gorak.lv2/Gorak-dsp.so", "Gorak.lv2/Gorak-ui.so", "
 TEXTS = ["INSTALL.txt", "CHANGELOG.txt"]
 # What each archive's folder holds ("/" ends a folder), and where the build keeps the plug-ins.
 EXPECTED = {
-    "linux-x86_64": (["Gorak.so"] + LV2_BUNDLE + TEXTS, {"Gorak.so": "out/Gorak.so", "Gorak.lv2": "out/lv2/Gorak.lv2"}),
-    "windows-x64": (["Gorak.dll"] + TEXTS, {"Gorak.dll": "windows/out/Gorak.dll"}),
-    "windows-x86": (["Gorak.dll"] + TEXTS, {"Gorak.dll": "windows32/out/Gorak.dll"}),
+    "linux-x86_64": (["Gorak.so"] + LV2_BUNDLE + ["Gorak.clap"] + TEXTS,
+                     {"Gorak.so": "out/Gorak.so", "Gorak.lv2": "out/lv2/Gorak.lv2", "Gorak.clap": "out/Gorak.clap"}),
+    "windows-x64": (["Gorak.dll", "Gorak.clap"] + TEXTS,
+                    {"Gorak.dll": "windows/out/Gorak.dll", "Gorak.clap": "windows/out/Gorak.clap"}),
+    "windows-x86": (["Gorak.dll", "Gorak.clap"] + TEXTS,
+                    {"Gorak.dll": "windows32/out/Gorak.dll", "Gorak.clap": "windows32/out/Gorak.clap"}),
 }
 HOST_EXE = {"windows-x64": "windows/out/gorak-host.exe", "windows-x86": "windows32/out/gorak-host.exe"}
 NOTES = ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2", "--seconds", "3"]
@@ -196,6 +200,17 @@ def check_loading(checks, version, build_dir, host, lv2_host, unpacked, work):
     print("Gorak.lv2 loads through gorak-lv2-host (its render is the .so's, bit for bit) and its UI library "
           "gives its descriptor")
 
+    clap = os.path.join(linux, "Gorak.clap")
+    native_clap = run([host, "info", clap, "--json"])
+    clap_info = json.loads(native_clap)
+    clap_wav = os.path.join(work, "clap.wav")
+    run([host, "render", clap, "--out", clap_wav] + NOTES)
+    with open(vst_wav, "rb") as a, open(clap_wav, "rb") as b:
+        checks.expect(len(clap_info["parameters"]) == 62 and len(clap_info["programs"]) == 64 and a.read() == b.read(),
+                      "the unpacked Gorak.clap does not load through gorak-host info, or renders otherwise than the .so")
+    print(f"Gorak.clap loads through gorak-host info ({len(clap_info['parameters'])} parameters) and renders what the "
+          ".so renders")
+
     prefix = make_prefix()
     try:
         for platform in (p for p in PLATFORMS if p.windows and p.name in unpacked):
@@ -205,6 +220,12 @@ def check_loading(checks, version, build_dir, host, lv2_host, unpacked, work):
                                              "differs from the unpacked Gorak.so's")
             print(f"{platform.name}: Gorak.dll loads under Wine through gorak-host.exe info; "
                   f"{'the same' if windows == native else 'not the same'} info as Gorak.so")
+            windows_clap = os.path.join(unpacked[platform.name], "Gorak.clap")
+            windows = run(["wine", os.path.join(build_dir, HOST_EXE[platform.name]), "info", windows_clap, "--json"])
+            checks.expect(windows == native_clap, f"{platform.name}: info --json of the unpacked Gorak.clap under Wine "
+                                                  "differs from the unpacked Linux Gorak.clap's")
+            print(f"{platform.name}: Gorak.clap loads under Wine; "
+                  f"{'the same' if windows == native_clap else 'not the same'} info as the Linux Gorak.clap")
     finally:
         remove_prefix(prefix)
 

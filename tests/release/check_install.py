@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """./build.sh install and uninstall in a scratch home folder that already holds files of its own:
 install_plugins.py (what both run after building) copies this build's Linux plug-ins into
-~/.vst and ~/.lv2 and says so; Ardour's headless test (tests/ardour/check_ardour.py --installed)
+~/.vst, ~/.lv2 and ~/.clap and says so; Ardour's headless test (tests/ardour/check_ardour.py --installed)
 finds both plug-ins there and passes; a second install over the first changes nothing;
 uninstall leaves the home exactly as it was; and an uninstall whose record names a file outside
 the plug-in folders removes nothing.
@@ -78,12 +78,13 @@ def main():
     result = run_installer(["install", build_dir], home)
     if result.returncode != 0:
         failures.append(f"install: exit {result.returncode}")
-    installed = {"Gorak.so": ".vst/Gorak.so", "lv2/Gorak.lv2": ".lv2/Gorak.lv2"}
+    installed = {"Gorak.so": ".vst/Gorak.so", "lv2/Gorak.lv2": ".lv2/Gorak.lv2", "Gorak.clap": ".clap/Gorak.clap"}
     for built, where in installed.items():
         if f"~/{where}" not in result.stdout:
             failures.append(f"install does not say that it copied {built} to ~/{where}")
     source_bundle = os.path.join(build_dir, "out", "lv2", "Gorak.lv2")
-    pairs = [(os.path.join(build_dir, "out", "Gorak.so"), os.path.join(home, ".vst", "Gorak.so"))]
+    pairs = [(os.path.join(build_dir, "out", "Gorak.so"), os.path.join(home, ".vst", "Gorak.so")),
+             (os.path.join(build_dir, "out", "Gorak.clap"), os.path.join(home, ".clap", "Gorak.clap"))]
     pairs += [(os.path.join(source_bundle, name), os.path.join(home, ".lv2", "Gorak.lv2", name))
               for name in sorted(os.listdir(source_bundle))]
     for source, copy in pairs:

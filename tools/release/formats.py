@@ -39,4 +39,5 @@ class Format(NamedTuple):
 FORMATS = (
     Format("VST 2", linux="Gorak.so", windows="Gorak.dll", linux_folder=".vst"),
     Format("LV2", linux="lv2/Gorak.lv2", windows=None, linux_folder=".lv2"),
+    Format("CLAP", linux="Gorak.clap", windows="Gorak.clap", linux_folder=".clap"),
 )
