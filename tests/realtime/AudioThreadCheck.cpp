@@ -111,9 +111,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool planted = argc > 2 && std::strcmp(argv[2], "--planted") == 0;
-    gorak::realtime::Interposer interposer;
-    if (!interposer.find())
+    gorak::realtime::AudioThreadWatch interposer;
+    if (!interposer.find()) {
+        std::fprintf(stderr, "gorak-audio-thread-check: the interposer is not preloaded (LD_PRELOAD)\n");
         return 2;
+    }
 
     gorak::host::PluginLibrary library;
     std::string error;
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
     };
 
     std::thread processing([&] {
-        interposer.watch(true);
+        interposer.start();
         dispatch(vst::effMainsChanged, 0, 1);
         for (int32_t block = 0; block < kBlocks; ++block)
             playBlock(block);
@@ -170,8 +172,8 @@ int main(int argc, char** argv)
         for (int32_t block = 0; block < 20; ++block)
             playBlock(block);
         if (planted)
-            gorak::realtime::makePlantedCalls();
-        interposer.watch(false);
+            interposer.plantOneCallOfEachKind();
+        interposer.stop();
     });
     processing.join();
 
@@ -179,8 +181,8 @@ int main(int argc, char** argv)
         dispatch(vst::effEditClose);
     dispatch(vst::effMainsChanged, 0, 0);
     dispatch(vst::effClose);
-    std::printf("processing thread, %d blocks%s:\n", kBlocks + 20, editorOpen ? " with the editor open" : "");
-    const int status = interposer.report(planted);
     gorak::host::closePluginLibrary(library);
-    return status;
+    const std::string heading =
+        "processing thread, " + std::to_string(kBlocks + 20) + " blocks" + (editorOpen ? " with the editor open" : "");
+    return interposer.report(heading.c_str(), planted);
 }

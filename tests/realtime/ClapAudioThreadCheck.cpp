@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,6 @@ constexpr size_t kEventCapacity = 128;
 // ---- A host whose callbacks make no call: counters and flags only --------------------------------
 
 std::atomic<int32_t> callbacksRequested{0};
-std::atomic<int32_t> eventsSent{0};
 clap::clap_id nextTimer = 1;
 
 bool CLAP_CALL registerTimer(const clap::host_t*, uint32_t, clap::clap_id* id)
@@ -73,7 +73,6 @@ void CLAP_CALL requestCallback(const clap::host_t*)
 
 bool CLAP_CALL pushEvent(const clap::output_events_t*, const clap::event_header_t*)
 {
-    eventsSent.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -177,9 +176,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool planted = argc > 2 && std::strcmp(argv[2], "--planted") == 0;
-    gorak::realtime::Interposer interposer;
-    if (!interposer.find())
+    gorak::realtime::AudioThreadWatch interposer;
+    if (!interposer.find()) {
+        std::fprintf(stderr, "gorak-clap-audio-thread-check: the interposer is not preloaded (LD_PRELOAD)\n");
         return 2;
+    }
 
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     const auto* entry = library != nullptr ? static_cast<const clap::plugin_entry_t*>(dlsym(library, "clap_entry")) : nullptr;
@@ -241,14 +242,14 @@ int main(int argc, char** argv)
     };
 
     std::thread processing([&] {
-        interposer.watch(true);
+        interposer.start();
         plugin->start_processing(plugin);
         for (int32_t block = 0; block < kBlocks; ++block)
             playBlock(block);
         plugin->stop_processing(plugin);
         if (planted)
-            gorak::realtime::makePlantedCalls();
-        interposer.watch(false);
+            interposer.plantOneCallOfEachKind();
+        interposer.stop();
     });
     processing.join();
 
@@ -257,7 +258,8 @@ int main(int argc, char** argv)
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
     entry->deinit();
-    std::printf("processing thread, %d CLAP blocks%s (%d callbacks asked for, %d events sent):\n", kBlocks,
-                editorOpen ? " with the editor open" : "", callbacksRequested.load(), eventsSent.load());
-    return interposer.report(planted);
+    const std::string heading = "processing thread, " + std::to_string(kBlocks) + " CLAP blocks"
+                                + (editorOpen ? " with the editor open" : "") + " ("
+                                + std::to_string(callbacksRequested.load()) + " callbacks asked for)";
+    return interposer.report(heading.c_str(), planted);
 }
