@@ -48,15 +48,15 @@ def compare(pictures, reference, tag, reference_tag):
 
 def main(arguments):
     host, plugin_so, plugin_clap, work = arguments[:4]
+    if len(arguments) > 4 and not arguments[4]:
+        print("the Windows build is not configured: skipped")
+        return check_wine.SKIPPED
     vst, failures = screenshots([], host, plugin_so, work, "vst2")
     clap, clap_failures = screenshots([], host, plugin_clap, work, "clap")
     failures += clap_failures + check_editor.check_pictures(clap, True, "clap")
     failures += compare(clap, vst, "clap", "the VST 2 editor")
     if len(arguments) > 4:
         host_exe, clap_dll, tag = arguments[4:7]
-        if not host_exe:
-            print("the Windows build is not configured: skipped")
-            return check_wine.SKIPPED
         prefix = check_wine.make_prefix()
         try:
             # A wineserver started without X cannot make windows later: the runs start their own.
