@@ -53,42 +53,43 @@ std::string text(const char* field)
     return field != nullptr ? field : "";
 }
 
+/// Every port of one kind in one direction: get for each index below the count, described by
+/// describe(info, port) into ports.
+template <class Extension, class Info, class Describe>
+void askPortsOf(const clap::plugin_t* plugin, const Extension* extension, bool input, const char* kind,
+                std::vector<ClapPortReport>& ports, std::vector<std::string>& faults, Describe&& describe)
+{
+    for (uint32_t i = 0; extension != nullptr && i < extension->count(plugin, input); ++i) {
+        Info info{};
+        if (!extension->get(plugin, i, input, &info)) {
+            faults.push_back(std::string(kind) + " port " + std::to_string(i) + ": get refused within the count");
+            continue;
+        }
+        ClapPortReport port;
+        port.id = info.id;
+        port.name = std::string(info.name, strnlen(info.name, sizeof info.name));
+        describe(info, port);
+        ports.push_back(port);
+    }
+}
+
 void askPorts(const ClapInstance& instance, ClapReport& report)
 {
-    const clap::plugin_t* plugin = instance.plugin();
     for (bool input : {true, false}) {
-        if (instance.audioPorts != nullptr) {
-            for (uint32_t i = 0; i < instance.audioPorts->count(plugin, input); ++i) {
-                clap::audio_port_info_t info{};
-                if (!instance.audioPorts->get(plugin, i, input, &info)) {
-                    report.faults.push_back("audio port " + std::to_string(i) + ": get refused within the count");
-                    continue;
-                }
-                ClapPortReport port;
-                port.id = info.id;
-                port.name = std::string(info.name, strnlen(info.name, sizeof info.name));
+        askPortsOf<clap::plugin_audio_ports_t, clap::audio_port_info_t>(
+            instance.plugin(), instance.audioPorts, input, "audio", input ? report.audioInputs : report.audioOutputs,
+            report.faults, [](const clap::audio_port_info_t& info, ClapPortReport& port) {
                 port.flags = info.flags;
                 port.channels = info.channel_count;
                 port.portType = text(info.port_type);
                 port.inPlacePair = info.in_place_pair;
-                (input ? report.audioInputs : report.audioOutputs).push_back(port);
-            }
-        }
-        if (instance.notePorts != nullptr) {
-            for (uint32_t i = 0; i < instance.notePorts->count(plugin, input); ++i) {
-                clap::note_port_info_t info{};
-                if (!instance.notePorts->get(plugin, i, input, &info)) {
-                    report.faults.push_back("note port " + std::to_string(i) + ": get refused within the count");
-                    continue;
-                }
-                ClapPortReport port;
-                port.id = info.id;
-                port.name = std::string(info.name, strnlen(info.name, sizeof info.name));
+            });
+        askPortsOf<clap::plugin_note_ports_t, clap::note_port_info_t>(
+            instance.plugin(), instance.notePorts, input, "note", input ? report.noteInputs : report.noteOutputs,
+            report.faults, [](const clap::note_port_info_t& info, ClapPortReport& port) {
                 port.supportedDialects = info.supported_dialects;
                 port.preferredDialect = info.preferred_dialect;
-                (input ? report.noteInputs : report.noteOutputs).push_back(port);
-            }
-        }
+            });
     }
 }
 
