@@ -210,12 +210,12 @@ def check_programs_change_the_sound(host, gorak, demo, work):
 def check_help(host):
     """Each help text starts with what the command does for the user."""
     failures = []
-    first_lines = {"": "gorak-host: plays, inspects and measures VST 2 plug-ins",
+    first_lines = {"": "gorak-host: plays, inspects and measures VST 2 and CLAP plug-ins",
                    "render": "gorak-host render: plays a MIDI file or a note string through a plug-in (VST 2, or CLAP",
                    "midi": "gorak-host midi: lists what a standard MIDI file holds",
-                   "info": "gorak-host info: shows everything a DAW sees of a VST 2 plug-in",
-                   "editor": "gorak-host editor: opens a VST 2 plug-in's editor in a window",
-                   "bench": "gorak-host bench: measures how fast a VST 2 plug-in plays"}
+                   "info": "gorak-host info: shows everything a DAW sees of a plug-in (VST 2 or CLAP)",
+                   "editor": "gorak-host editor: opens a plug-in's editor (VST 2 or CLAP) in a window",
+                   "bench": "gorak-host bench: measures how fast a plug-in (VST 2 or CLAP) plays"}
     for command, start in first_lines.items():
         for arguments in ([command, "--help"] if command else ["--help"], ["help", command] if command else ["help"]):
             result = subprocess.run([host] + arguments, capture_output=True, text=True, timeout=60)

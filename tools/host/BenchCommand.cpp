@@ -18,8 +18,9 @@ namespace gorak::host {
 const char* const kBenchUsage = "gorak-host bench PLUGIN [--seconds S] [--runs N] [options]";
 
 const char* const kBenchHelp =
-    "gorak-host bench: measures how fast a VST 2 plug-in plays, to compare builds or synths: the\n"
-    "CPU time it takes for a fixed phrase, and its realtime factor (audio seconds per CPU second).\n"
+    "gorak-host bench: measures how fast a plug-in (VST 2 or CLAP) plays, to compare builds or\n"
+    "synths: the CPU time it takes for a fixed phrase, and its realtime factor (audio seconds per\n"
+    "CPU second).\n"
     "\n"
     "usage: gorak-host bench PLUGIN [--seconds S] [--runs N] [--sr RATE] [--block FRAMES]\n"
     "         [--program P] [--param P=V ...] [--phrase dense|silence] [--timing calls|run]\n"
@@ -29,8 +30,8 @@ const char* const kBenchHelp =
     "notes, pitch-bend sweeps, controller 7 moves) through PLUGIN for S seconds of audio, N times\n"
     "with a new plug-in object each time, and prints the thread CPU time spent inside the\n"
     "plug-in's effProcessEvents and processReplacing calls (events and time records are made\n"
-    "outside the timed calls) and the realtime factor. The median run is the result. Any VST 2\n"
-    "synth plays the same phrase, for comparisons.\n"
+    "outside the timed calls; for CLAP, process) and the realtime factor. The median run is the\n"
+    "result. Any VST 2 or CLAP synth plays the same phrase, for comparisons.\n"
     "\n"
     "  --seconds S      audio seconds per run (default 20)\n"
     "  --runs N         runs (default 5)\n"

@@ -24,8 +24,8 @@ namespace gorak::host {
 const char* const kEditorUsage = "gorak-host editor PLUGIN -o FILE.png [--key KEY ...] [--click X,Y ...] [options]";
 
 const char* const kEditorHelp =
-    "gorak-host editor: opens a VST 2 plug-in's editor in a window, as a DAW shows it, sends it\n"
-    "keys and clicks, and saves a screenshot as PNG: to see the editor, or to test it.\n"
+    "gorak-host editor: opens a plug-in's editor (VST 2 or CLAP) in a window, as a DAW shows it,\n"
+    "sends it keys and clicks, and saves a screenshot as PNG: to see the editor, or to test it.\n"
     "\n"
     "usage: gorak-host editor PLUGIN --png FILE [--key KEY ...] [--press KEY ...] [--click X,Y ...]\n"
     "         [--wait MS] [--reopen]\n"
@@ -34,7 +34,10 @@ const char* const kEditorHelp =
     "machine without a display), a Win32 window on Windows or Wine. effEditIdle comes every 25 ms;\n"
     "the keys and clicks go in the order given, then the wait, then the screenshot. A plug-in\n"
     "without an editor gets an empty window of 320 x 200 and no effEditOpen; the command then\n"
-    "saves the screenshot and exits with status 3.\n"
+    "saves the screenshot and exits with status 3. A CLAP plug-in's editor comes through the GUI\n"
+    "extension (create, get_size, set_parent, show) and runs on the host's main loop, every 25 ms:\n"
+    "its timers and, on Linux, its file descriptors; --key does nothing there (CLAP hands a\n"
+    "plug-in no keys), --press does.\n"
     "\n"
     "  -o, --png FILE the screenshot to write (required)\n"
     "  --key KEY      effEditKeyDown: a character (r) or a key name: left right up down return\n"

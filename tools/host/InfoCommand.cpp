@@ -8,15 +8,18 @@ namespace gorak::host {
 const char* const kInfoUsage = "gorak-host info PLUGIN [--json]";
 
 const char* const kInfoHelp =
-    "gorak-host info: shows everything a DAW sees of a VST 2 plug-in without playing it, to check\n"
-    "a plug-in before using it, or to compare two builds.\n"
+    "gorak-host info: shows everything a DAW sees of a plug-in (VST 2 or CLAP) without playing it,\n"
+    "to check a plug-in before using it, or to compare two builds.\n"
     "\n"
     "usage: gorak-host info PLUGIN [--json]\n"
     "\n"
     "Loads PLUGIN (a VST 2 .so or .dll) through its exported entry and prints the effect record,\n"
     "category, VST version, every parameter's name, display, label and value, every program name,\n"
     "canDo answers, input and output pins, the editor rectangle, the host callbacks the plug-in\n"
-    "made, and faults found (texts longer than host buffers). A file that is not a plug-in for this\n"
+    "made, and faults found (texts longer than host buffers). A CLAP plug-in (a file whose name ends\n"
+    "in .clap) shows its descriptor, the extensions it answers, its ports, every parameter (its\n"
+    "range, value, text and the text of each step), its programs (gorak.program-list), the size of\n"
+    "its state, its editor and the host calls it made. A file that is not a plug-in for this\n"
     "platform (a Windows DLL on Linux, a cut copy) is named for what it is before it is loaded.\n"
     "\n"
     "  --json   print JSON; it holds nothing that depends on the platform or the file's path\n";

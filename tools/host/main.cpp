@@ -47,9 +47,9 @@ constexpr const char* kUsageLine = "usage: gorak-host COMMAND ARGUMENTS [options
 
 void printHelp()
 {
-    std::printf("gorak-host: plays, inspects and measures VST 2 plug-ins from the command line, the way a DAW\n"
-                "loads them: renders MIDI files into WAV files, lists a MIDI file's parts, reports what a\n"
-                "plug-in shows a host, screenshots its editor, and times it.\n\n"
+    std::printf("gorak-host: plays, inspects and measures VST 2 and CLAP plug-ins from the command line, the\n"
+                "way a DAW loads them: renders MIDI files into WAV files, lists a MIDI file's parts, reports\n"
+                "what a plug-in shows a host, screenshots its editor, and times it.\n\n"
                 "usage: gorak-host COMMAND ARGUMENTS [options]   (gorak-host COMMAND --help for one)\n"
                 "       gorak-host --version\n\n");
     for (const Command& command : commands())
