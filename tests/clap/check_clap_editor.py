@@ -3,8 +3,9 @@
 extension and driven by the host's main loop shows, case by case, the pixels that the VST 2
 editor shows: as it opens, after a click on a lamp (with set_parent given twice, as a second
 effEditOpen comes), and after real key presses (CLAP hands a plug-in no keys: its window takes
-them once clicked), with the keys it does not use passed on to the host's window. With the
-Windows build, the same for both DLLs under Wine.
+them once clicked), with the keys it does not use passed on to the host's window. With a Windows
+build's HOST_EXE and CLAP_DLL, the DLL under Wine shows, case by case, the native CLAP editor's
+pixels.
 
     check_clap_editor.py HOST PLUGIN_SO PLUGIN_CLAP WORK [HOST_EXE CLAP_DLL PREFIX_TAG]
 """
@@ -51,11 +52,13 @@ def main(arguments):
     if len(arguments) > 4 and not arguments[4]:
         print("the Windows build is not configured: skipped")
         return check_wine.SKIPPED
-    vst, failures = screenshots([], host, plugin_so, work, "vst2")
-    clap, clap_failures = screenshots([], host, plugin_clap, work, "clap")
-    failures += clap_failures + check_editor.check_pictures(clap, True, "clap")
-    failures += compare(clap, vst, "clap", "the VST 2 editor")
-    if len(arguments) > 4:
+    clap, failures = screenshots([], host, plugin_clap, work, "clap")
+    failures += check_editor.check_pictures(clap, True, "clap")
+    if len(arguments) == 4:
+        # Natively against the VST 2 editor; under Wine (below) against the native CLAP editor.
+        vst, vst_failures = screenshots([], host, plugin_so, work, "vst2")
+        failures += vst_failures + compare(clap, vst, "clap", "the VST 2 editor")
+    else:
         host_exe, clap_dll, tag = arguments[4:7]
         prefix = check_wine.make_prefix()
         try:
