@@ -1,8 +1,7 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/AtomReader.h"
 #include "plugin/HostText.h"
-
-#include <lv2/atom/util.h>
 
 #include <cstring>
 #include <new>
@@ -138,13 +137,12 @@ void Lv2Plugin::readEvents()
     if (eventsIn == nullptr)
         return;
     MidiChunk midi(core);
-    LV2_ATOM_SEQUENCE_FOREACH(eventsIn, event)
-    {
-        const LV2_Atom& body = event->body;
+    for (const LV2_Atom_Event& event : SequenceEvents(*eventsIn)) {
+        const LV2_Atom& body = event.body;
         if (body.type == uris.midiEvent && body.size > 0)
-            midi.add(event->time.frames, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-        else if (uris.isObject(body))
-            readObject(reinterpret_cast<const LV2_Atom_Object&>(body), event->time.frames, midi);
+            midi.add(event.time.frames, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
+        else if (const LV2_Atom_Object* object = asObject(body, uris.atomObject, uris.atomBlank))
+            readObject(*object, event.time.frames, midi);
     }
     midi.flush();
 }
@@ -155,10 +153,8 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
     if (type == uris.timePosition) {
         // The tempo holds from this block on: the engine takes it once per block, as from a VST
         // host's time record, and uses it for glide and delay times.
-        const LV2_Atom* beatsPerMinute = nullptr;
-        lv2_atom_object_get(&object, uris.timeBeatsPerMinute, &beatsPerMinute, 0);
         double tempo = 0.0;
-        if (uris.readNumber(beatsPerMinute, tempo)) {
+        if (uris.readNumber(propertyValue(object, uris.timeBeatsPerMinute), tempo)) {
             hostTime.tempo = tempo;
             hostTime.flags = kTimeInfoTempoValid;
             hostGaveTime = true;
@@ -166,10 +162,8 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
     } else if (type == uris.patchGet) {
         reportRequested = true;
     } else if (type == uris.patchSet) {
-        const LV2_Atom* property = nullptr;
-        const LV2_Atom* value = nullptr;
-        lv2_atom_object_get(&object, uris.patchProperty, &property, uris.patchValue, &value, 0);
-        const LV2_URID key = uris.readUrid(property);
+        const LV2_URID key = uris.readUrid(propertyValue(object, uris.patchProperty));
+        const LV2_Atom* value = propertyValue(object, uris.patchValue);
         double program = -1.0;
         if (key == uris.program && uris.readNumber(value, program) && program >= 0.0 && program < kNumPrograms) {
             // Selected at the engine's tick, as a MIDI program change at the same frame is.

@@ -1,12 +1,12 @@
 #include "lv2/Lv2Ui.h"
 
 #include "gui/X11Window.h"
+#include "lv2/AtomReader.h"
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
 #include "plugin/HostText.h"
 
 #include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
 
 #include <cstring>
 #include <new>
@@ -90,17 +90,12 @@ void Lv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void*
 
 void Lv2Ui::readProgramState(const LV2_Atom& atom)
 {
-    if (!uris.isObject(atom))
+    const LV2_Atom_Object* object = asObject(atom, uris.atomObject, uris.atomBlank);
+    if (object == nullptr || object->body.otype != uris.programState)
         return;
-    const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
-    if (object.body.otype != uris.programState)
-        return;
-    const LV2_Atom* program = nullptr;
-    const LV2_Atom* name = nullptr;
-    const LV2_Atom* reported = nullptr;
-    lv2_atom_object_get(&object, uris.program, &program, uris.programName, &name, uris.values, &reported, 0);
+    const LV2_Atom* name = propertyValue(*object, uris.programName);
     double number = -1.0;
-    if (uris.readNumber(program, number) && number >= 0.0 && number < kNumPrograms)
+    if (uris.readNumber(propertyValue(*object, uris.program), number) && number >= 0.0 && number < kNumPrograms)
         PluginBase::setProgram(static_cast<int32_t>(number));
     if (name != nullptr && name->type == uris.atomString) {
         const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(name));
@@ -108,14 +103,11 @@ void Lv2Ui::readProgramState(const LV2_Atom& atom)
         std::memcpy(programName, text, length);
         programName[length] = '\0';
     }
-    if (reported == nullptr || reported->type != uris.atomVector)
+    uint32_t count = 0;
+    const float* reportedValues =
+        floatVector(propertyValue(*object, uris.values), uris.atomVector, uris.atomFloat, count);
+    if (count != static_cast<uint32_t>(kNumParameters))
         return;
-    const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(reported);
-    const uint32_t count = (vector->atom.size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float);
-    if (vector->body.child_type != uris.atomFloat || vector->body.child_size != sizeof(float)
-        || count != static_cast<uint32_t>(kNumParameters))
-        return;
-    const auto* reportedValues = reinterpret_cast<const float*>(vector + 1);
     // The plug-in changed program by itself: the host's ports take the new values, so that the
     // host shows and saves what plays.
     for (int32_t i = 0; i < kNumParameters; ++i) {

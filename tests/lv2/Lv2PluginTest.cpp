@@ -5,6 +5,7 @@
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Plugin.h"
 #include "plugin/FactoryBank.h"
+#include "tests/lv2/PageEndBuffer.h"
 #include "tests/support/AllocationControl.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,17 @@ public:
         out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
         lv2::pluginDescriptor().run(handle, frames);
         beginBlock();
+    }
+
+    /// Runs one block whose event port holds these bytes (a whole sequence atom), and nothing
+    /// after them: they end where a page ends.
+    void runSequence(const AtomBytes& atom, uint32_t frames = kBlock)
+    {
+        PageEndBuffer bytes(atom.bytes);
+        const LV2_Descriptor& descriptor = lv2::pluginDescriptor();
+        descriptor.connect_port(handle, kEventsInPort, bytes.data());
+        descriptor.run(handle, frames);
+        descriptor.connect_port(handle, kEventsInPort, events.data());
     }
 
     struct Report {
@@ -435,6 +447,81 @@ TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
     EXPECT_EQ(untouched.restore(empty), LV2_STATE_SUCCESS);
     EXPECT_EQ(untouched.synth().getProgram(), 0);
     EXPECT_STREQ(untouched.synth().currentProgramName().data(), "I need more [TY]");
+}
+
+// Events a host gets wrong are read no further than their sizes allow: each sequence below ends
+// where a page ends, so a read past it faults. What comes before the bad event (a change to
+// program 7) still arrives.
+class Lv2PluginHostileEvents : public Lv2Plugin {
+protected:
+    /// A sequence atom around these events, its size field counting every byte of them.
+    AtomBytes sequence(const AtomBytes& events)
+    {
+        AtomBytes atom;
+        atom.u32(static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body) + events.size()))
+            .u32(urids(LV2_ATOM__Sequence))
+            .u32(0)
+            .u32(0)
+            .then(events);
+        return atom;
+    }
+    AtomBytes programChangeTo7()
+    {
+        AtomBytes event;
+        event.i64(0).u32(2).u32(urids(LV2_MIDI__MidiEvent)).u32(0x07C0).pad();
+        return event;
+    }
+    /// An event's time and the header of its atom.
+    AtomBytes eventHeader(uint32_t bodySize, const char* type)
+    {
+        AtomBytes event;
+        event.i64(0).u32(bodySize).u32(urids(type));
+        return event;
+    }
+    /// Runs a block with these events after the program change; the plug-in stays for checks.
+    std::unique_ptr<Lv2Instance> play(const AtomBytes& events)
+    {
+        auto plugin = std::make_unique<Lv2Instance>(urids);
+        plugin->runSequence(sequence(programChangeTo7().then(events)));
+        EXPECT_EQ(plugin->synth().getProgram(), 7);
+        return plugin;
+    }
+};
+
+TEST_F(Lv2PluginHostileEvents, ObjectsSmallerThanAnObjectBodyAreNotRead)
+{
+    // An object's id and type take 8 bytes; these end before them.
+    for (const char* type : {LV2_ATOM__Object, LV2_ATOM__Blank}) {
+        SCOPED_TRACE(type);
+        play(eventHeader(0, type));
+        play(eventHeader(4, type).u32(1));  // the last event, unpadded
+    }
+}
+
+TEST_F(Lv2PluginHostileEvents, SequenceWalkStopsAtAnEventHeaderCutOffByTheEnd)
+{
+    // 4 bytes after the program change: the next event's header would run past the end.
+    play(AtomBytes().u32(0));
+}
+
+TEST_F(Lv2PluginHostileEvents, ObjectsClaimingMoreThanTheSequenceHoldsAreNotRead)
+{
+    // A patch:Set that claims 64 bytes of properties where the sequence holds 8 more.
+    play(eventHeader(64, LV2_ATOM__Object).u32(0).u32(urids(LV2_PATCH__Set)).u32(urids(LV2_PATCH__property)).u32(0));
+}
+
+TEST_F(Lv2PluginHostileEvents, PropertiesClaimingMoreThanTheirObjectHoldsAreNotRead)
+{
+    // time:Position whose tempo claims to be a double of 8 bytes, none of them inside the object
+    // (nor the sequence).
+    const auto plugin = play(eventHeader(24, LV2_ATOM__Object)
+                                 .u32(0)
+                                 .u32(urids(LV2_TIME__Position))
+                                 .u32(urids(LV2_TIME__beatsPerMinute))
+                                 .u32(0)
+                                 .u32(8)
+                                 .u32(urids(LV2_ATOM__Double)));
+    EXPECT_EQ(plugin->adapter().getTimeInfo(kTimeInfoTempoValid), nullptr);
 }
 
 // The host may save the state while the audio thread renames the program: a save sees one whole

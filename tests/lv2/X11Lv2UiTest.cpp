@@ -1,0 +1,134 @@
+// The LV2 UI through its descriptor, in a real X11 window (ctest runs these under xvfb-run;
+// without a display they are skipped): what a host sends to port_event is read no further than
+// its sizes allow. Each atom below ends where a page ends, so a read past it faults.
+
+#include "lv2/Lv2Names.h"
+#include "lv2/Lv2Ui.h"
+#include "lv2/Lv2UiDescriptor.h"
+#include "tests/lv2/PageEndBuffer.h"
+
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would break it.
+#include <X11/Xlib.h>
+#include <lv2/atom/atom.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace gorak::testing {
+namespace {
+
+class X11Lv2Ui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display";
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            GTEST_SKIP() << "the display cannot be opened";
+        const int screen = DefaultScreen(display);
+        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 720, 201, 0,
+                                     BlackPixel(display, screen), BlackPixel(display, screen));
+        XSync(display, False);
+        map.handle = &ids;
+        map.map = [](LV2_URID_Map_Handle table, const char* uri) {
+            auto& known = *static_cast<std::map<std::string, LV2_URID>*>(table);
+            return known.emplace(uri, static_cast<LV2_URID>(known.size() + 1)).first->second;
+        };
+        const LV2_Feature mapFeature{LV2_URID__map, &map};
+        const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        const LV2_Feature* features[] = {&mapFeature, &parentFeature, nullptr};
+        LV2UI_Widget widget = nullptr;
+        const LV2UI_Descriptor& descriptor = lv2::uiDescriptor();
+        handle = descriptor.instantiate(&descriptor, lv2::kPluginUri, "/nowhere/", &countWrite, &writes, &widget,
+                                        features);
+        ASSERT_NE(handle, nullptr);
+        writes = 0;
+    }
+
+    void TearDown() override
+    {
+        if (handle != nullptr)
+            lv2::uiDescriptor().cleanup(handle);
+        if (display != nullptr) {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+
+    static void countWrite(LV2UI_Controller controller, uint32_t, uint32_t, uint32_t, const void*)
+    {
+        ++*static_cast<int*>(controller);
+    }
+
+    LV2_URID id(const char* uri) { return map.map(map.handle, uri); }
+
+    /// A ProgramState report's object header, its size field counting these properties.
+    AtomBytes report(const AtomBytes& properties)
+    {
+        AtomBytes atom;
+        atom.u32(static_cast<uint32_t>(sizeof(LV2_Atom_Object_Body) + properties.size()))
+            .u32(id(LV2_ATOM__Object))
+            .u32(0)
+            .u32(id(lv2::kProgramStateUri))
+            .then(properties);
+        return atom;
+    }
+    AtomBytes programIs9()
+    {
+        AtomBytes property;
+        property.u32(id(lv2::kProgramUri)).u32(0).u32(4).u32(id(LV2_ATOM__Int)).u32(9).pad();
+        return property;
+    }
+
+    /// The atom as the host's notify-port event, in a buffer of exactly its size.
+    void notify(const AtomBytes& atom)
+    {
+        PageEndBuffer bytes(atom.bytes);
+        lv2::uiDescriptor().port_event(handle, lv2::kNotifyPort, static_cast<uint32_t>(atom.size()),
+                                       id(LV2_ATOM__eventTransfer), bytes.data());
+    }
+    int32_t program() { return static_cast<lv2::Lv2Ui*>(handle)->getProgram(); }
+
+    Display* display = nullptr;
+    Window parent = 0;
+    std::map<std::string, LV2_URID> ids;
+    LV2_URID_Map map{};
+    LV2UI_Handle handle = nullptr;
+    int writes = 0;
+};
+
+TEST_F(X11Lv2Ui, NotifyObjectsSmallerThanAnObjectBodyAreNotRead)
+{
+    notify(AtomBytes().u32(0).u32(id(LV2_ATOM__Object)));
+    notify(AtomBytes().u32(4).u32(id(LV2_ATOM__Blank)).u32(0));
+    EXPECT_EQ(program(), 0);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(X11Lv2Ui, AValuesVectorWithoutItsBodyIsNotRead)
+{
+    // The program is read, then a vector atom of size 0, ending the report, whose child type
+    // and size would lie past it.
+    AtomBytes properties = programIs9();
+    properties.u32(id(lv2::kValuesUri)).u32(0).u32(0).u32(id(LV2_ATOM__Vector));
+    notify(report(properties));
+    EXPECT_EQ(program(), 9);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(X11Lv2Ui, PropertiesClaimingMoreThanTheirObjectHoldsAreNotRead)
+{
+    // A name that claims 100 bytes, none of them inside the report.
+    AtomBytes properties = programIs9();
+    properties.u32(id(lv2::kProgramNameUri)).u32(0).u32(100).u32(id(LV2_ATOM__String));
+    notify(report(properties));
+    EXPECT_EQ(program(), 9);
+}
+
+}  // namespace
+}  // namespace gorak::testing
