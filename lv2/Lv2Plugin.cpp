@@ -13,6 +13,9 @@ namespace {
 /// MIDI events go to the engine in pieces of this size, from a buffer on the audio thread's stack.
 constexpr int32_t kMidiEventChunk = 256;
 
+/// Room for the report to the UI: the object, the program, a name of up to 31 bytes, 62 values.
+constexpr size_t kReportCapacity = 512;
+
 constexpr uint8_t kProgramChangeStatus = 0xC0;
 
 /// The values as the state and the reports carry them: an atom:Vector body of 62 floats.
@@ -202,20 +205,28 @@ void Lv2Plugin::writeReport()
         values.body.child_type = uris.atomFloat;
         for (int32_t i = 0; i < kNumParameters; ++i)
             values.values[i] = core.getParameter(i);
-        LV2_Atom_Forge_Frame report;
-        const bool written = lv2_atom_forge_frame_time(&forge, 0) != 0
-                             && lv2_atom_forge_object(&forge, &report, 0, uris.programState) != 0
-                             && lv2_atom_forge_key(&forge, uris.program) != 0
-                             && lv2_atom_forge_int(&forge, program) != 0
-                             && lv2_atom_forge_key(&forge, uris.programName) != 0
-                             && lv2_atom_forge_string(&forge, name, static_cast<uint32_t>(strnlen(name, sizeof reportedName))) != 0
-                             && lv2_atom_forge_key(&forge, uris.values) != 0
-                             && lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat, kNumParameters, values.values) != 0;
-        if (written) {
-            lv2_atom_forge_pop(&forge, &report);
-            reportRequested = false;
-            reportedProgram = program;
-            copyText(reportedName, name, sizeof reportedName);
+        // Forged aside, then written whole: a report that does not fit is left out for a later
+        // block, never cut after its time stamp, as a host trusts every event of the sequence.
+        alignas(8) uint8_t report[kReportCapacity];
+        LV2_Atom_Forge aside = forge;
+        lv2_atom_forge_set_buffer(&aside, report, sizeof report);
+        LV2_Atom_Forge_Frame object;
+        const bool forged = lv2_atom_forge_object(&aside, &object, 0, uris.programState) != 0
+                            && lv2_atom_forge_key(&aside, uris.program) != 0
+                            && lv2_atom_forge_int(&aside, program) != 0
+                            && lv2_atom_forge_key(&aside, uris.programName) != 0
+                            && lv2_atom_forge_string(&aside, name, static_cast<uint32_t>(strnlen(name, sizeof reportedName))) != 0
+                            && lv2_atom_forge_key(&aside, uris.values) != 0
+                            && lv2_atom_forge_vector(&aside, sizeof(float), uris.atomFloat, kNumParameters, values.values) != 0;
+        if (forged) {
+            lv2_atom_forge_pop(&aside, &object);
+            const uint32_t reportBytes = sizeof(LV2_Atom) + reinterpret_cast<const LV2_Atom*>(report)->size;
+            const bool fits = forge.size - forge.offset >= sizeof(int64_t) + reportBytes;
+            if (fits && lv2_atom_forge_frame_time(&forge, 0) != 0 && lv2_atom_forge_write(&forge, report, reportBytes) != 0) {
+                reportRequested = false;
+                reportedProgram = program;
+                copyText(reportedName, name, sizeof reportedName);
+            }
         }
     }
     lv2_atom_forge_pop(&forge, &sequence);

@@ -171,12 +171,13 @@ public:
         lv2_atom_forge_pop(&forge, &object);
     }
     /// Runs the block forged so far, then starts the next one.
-    void run(uint32_t frames = kBlock)
+    /// notifyRoom: what the host says the notify port has room for.
+    void run(uint32_t frames = kBlock, uint32_t notifyRoom = kAtomBytes - sizeof(LV2_Atom))
     {
         lv2_atom_forge_pop(&forge, &sequence);
         auto* out = reinterpret_cast<LV2_Atom_Sequence*>(notify.data());
         out->atom.type = chunkType;
-        out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
+        out->atom.size = notifyRoom;
         lv2::pluginDescriptor().run(handle, frames);
         beginBlock();
     }
@@ -387,6 +388,23 @@ TEST_F(Lv2Plugin, ProgramMessagesSelectAndRenameAndEveryChangeIsReported)
     EXPECT_STREQ(plugin.synth().currentProgramName().data(), "Their Very Long Randomly Rolled");
 
     plugin.askForReport();
+    plugin.run();
+    EXPECT_EQ(plugin.reports().size(), 1u);
+}
+
+// A host walks the notify port's sequence as LV2's own walk does, trusting every event in it: a
+// report that does not fit is left out whole, never cut after its time stamp, and comes in the
+// next block that has room.
+TEST_F(Lv2Plugin, AReportThatDoesNotFitLeavesNoPartOfItself)
+{
+    Lv2Instance plugin(urids);
+    for (const uint32_t room : {16u, 24u, 40u, 100u, 300u}) {
+        plugin.askForReport();
+        plugin.run(kBlock, room);
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(plugin.notify.data());
+        ASSERT_EQ(out->atom.type, urids(LV2_ATOM__Sequence)) << room;
+        EXPECT_EQ(out->atom.size, sizeof(LV2_Atom_Sequence_Body)) << room;
+    }
     plugin.run();
     EXPECT_EQ(plugin.reports().size(), 1u);
 }
