@@ -734,7 +734,6 @@ void Vst2FrontEnd::rawRequest()
     const float opt = in().floatBits();
     GuardedBuffer scratch(512);
     const bool withBuffer = (in().byte() & 1) != 0;
-    if (opcode == vst::effSetSampleRate)
     dispatch(opcode, index, value, withBuffer ? scratch.text() : nullptr, opt);
     if (withBuffer && !scratch.guardIntact())
         fault("request " + std::to_string(opcode) + " wrote past the host's buffer of 512 bytes");
