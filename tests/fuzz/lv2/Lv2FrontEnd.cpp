@@ -424,13 +424,15 @@ void Lv2FrontEnd::run()
             frames = kHuge[b & 3];
             outputsUnconnected = true;
         } else {
-            frames = (b & 1) != 0 ? 8192 : 4096;
+            static constexpr uint32_t kLarge[] = {4096, 8192, 16384, 32768};
+            frames = kLarge[b & 3];
         }
         break;
     }
     const uint8_t connections = in().byte();
     const uint8_t shape = in().byte();
-    runBlock(frames, outputsUnconnected ? 0xFF : connections, shape);
+    constexpr uint8_t kNoAudioOutputs = 0xFC;  // see runBlock: the low bits are the outputs
+    runBlock(frames, outputsUnconnected ? kNoAudioOutputs : connections, shape);
 }
 
 void Lv2FrontEnd::playPhrase()
@@ -573,13 +575,16 @@ void Lv2FrontEnd::forwardToUi(GuardedBuffer* notify)
     if (notify == nullptr)
         return;
     const auto* atom = reinterpret_cast<const LV2_Atom*>(notify->bytes());
-    if (atom->type != urids.id(LV2_ATOM__Sequence))
+    if (atom->type != urids.id(LV2_ATOM__Sequence) || atom->size < sizeof(LV2_Atom_Sequence_Body)
+        || atom->size > notify->size() - sizeof(LV2_Atom))
         return;
     const uint8_t* position = notify->bytes() + sizeof(LV2_Atom_Sequence);
     const uint8_t* end = notify->bytes() + sizeof(LV2_Atom) + atom->size;
     int32_t forwarded = 0;
-    while (position + sizeof(LV2_Atom_Event) <= end && uiInstance != nullptr) {
+    while (uiInstance != nullptr && static_cast<size_t>(end - position) >= sizeof(LV2_Atom_Event)) {
         const auto* event = reinterpret_cast<const LV2_Atom_Event*>(position);
+        if (event->body.size > static_cast<size_t>(end - position) - sizeof(LV2_Atom_Event))
+            break;
         portEvent(kNotifyPort, static_cast<uint32_t>(sizeof(LV2_Atom) + event->body.size),
                   urids.id(LV2_ATOM__eventTransfer), &event->body);
         ++forwarded;

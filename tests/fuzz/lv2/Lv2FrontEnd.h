@@ -2,7 +2,7 @@
 // The LV2 front end: a hostile LV2 host playing one life of the bundle's plug-in and its UI per
 // input, reached only through the two libraries' lv2_descriptor and lv2ui_descriptor. The input
 // picks instantiation at any rate and with odd features, activate and deactivate in any order,
-// ports connected, left unconnected or reconnected between runs, run with 0 to 8192 frames into
+// ports connected, left unconnected or reconnected between runs, run with 0 to 32768 frames into
 // buffers of exactly that size (and far more with the outputs unconnected), the event port's
 // sequence of any shape and size (MIDI of any length, patch:Set and patch:Get with any property
 // and value, time:Position with any tempo and speed, atoms whose sizes lie), the state saved into
