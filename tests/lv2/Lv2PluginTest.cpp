@@ -5,6 +5,7 @@
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Plugin.h"
 #include "plugin/FactoryBank.h"
+#include "tests/lv2/Lv2TestHost.h"
 #include "tests/lv2/PageEndBuffer.h"
 #include "tests/support/AllocationControl.h"
 
@@ -19,7 +20,6 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,51 +30,6 @@ namespace {
 
 using lv2::kEventsInPort;
 using lv2::kNotifyPort;
-
-class UridMap {
-public:
-    UridMap()
-    {
-        feature.handle = this;
-        feature.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& table = static_cast<UridMap*>(handle)->ids;
-            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
-        };
-    }
-    LV2_URID operator()(const char* uri) { return feature.map(this, uri); }
-    LV2_URID_Map feature{};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-};
-
-/// A saved state as a host keeps it: values by key, with their types.
-struct SavedState {
-    struct Value {
-        std::vector<uint8_t> bytes;
-        uint32_t type;
-    };
-    std::map<uint32_t, Value> values;
-
-    static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
-                                  uint32_t /*flags*/)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(value);
-        static_cast<SavedState*>(handle)->values[key] = Value{{bytes, bytes + size}, type};
-        return LV2_STATE_SUCCESS;
-    }
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
-    {
-        auto& values = static_cast<SavedState*>(handle)->values;
-        const auto found = values.find(key);
-        if (found == values.end())
-            return nullptr;
-        *size = found->second.bytes.size();
-        *type = found->second.type;
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return found->second.bytes.data();
-    }
-};
 
 constexpr uint32_t kBlock = 512;
 constexpr size_t kAtomBytes = 16384;

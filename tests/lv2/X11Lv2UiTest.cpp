@@ -5,6 +5,7 @@
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Ui.h"
 #include "lv2/Lv2UiDescriptor.h"
+#include "tests/lv2/Lv2TestHost.h"
 #include "tests/lv2/PageEndBuffer.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdlib>
-#include <map>
-#include <string>
 
 namespace gorak::testing {
 namespace {
@@ -34,12 +33,7 @@ protected:
         parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 720, 201, 0,
                                      BlackPixel(display, screen), BlackPixel(display, screen));
         XSync(display, False);
-        map.handle = &ids;
-        map.map = [](LV2_URID_Map_Handle table, const char* uri) {
-            auto& known = *static_cast<std::map<std::string, LV2_URID>*>(table);
-            return known.emplace(uri, static_cast<LV2_URID>(known.size() + 1)).first->second;
-        };
-        const LV2_Feature mapFeature{LV2_URID__map, &map};
+        const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
         const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, nullptr};
         LV2UI_Widget widget = nullptr;
@@ -65,7 +59,7 @@ protected:
         ++*static_cast<int*>(controller);
     }
 
-    LV2_URID id(const char* uri) { return map.map(map.handle, uri); }
+    LV2_URID id(const char* uri) { return urids(uri); }
 
     /// A ProgramState report's object header, its size field counting these properties.
     AtomBytes report(const AtomBytes& properties)
@@ -96,8 +90,7 @@ protected:
 
     Display* display = nullptr;
     Window parent = 0;
-    std::map<std::string, LV2_URID> ids;
-    LV2_URID_Map map{};
+    UridMap urids;
     LV2UI_Handle handle = nullptr;
     int writes = 0;
 };

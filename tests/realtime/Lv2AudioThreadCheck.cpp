@@ -14,6 +14,7 @@
 // itself, and the program exits with 1 unless every kind was counted.
 
 #include "lv2/Lv2Names.h"
+#include "tests/lv2/Lv2TestHost.h"
 #include "tests/realtime/AudioThreadWatch.h"
 
 #include <lv2/atom/forge.h>
@@ -28,13 +29,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using gorak::testing::SavedState;
+using gorak::testing::UridMap;
 using gorak::lv2::kEventsInPort;
 using gorak::lv2::kLeftMeterPort;
 using gorak::lv2::kLeftOutPort;
@@ -47,51 +49,6 @@ constexpr uint32_t kBlockSize = 512;
 constexpr uint32_t kLongestBlock = 1500;
 constexpr size_t kAtomBytes = 16384;
 constexpr uint32_t kControlPorts = kEventsInPort;
-
-class UridMap {
-public:
-    UridMap()
-    {
-        feature.handle = this;
-        feature.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& table = static_cast<UridMap*>(handle)->ids;
-            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
-        };
-    }
-    LV2_URID operator()(const char* uri) { return feature.map(this, uri); }
-    LV2_URID_Map feature{};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-};
-
-/// A state as the host keeps it, and the ways it answers a restore.
-struct HostState {
-    struct Value {
-        std::vector<uint8_t> bytes;
-        uint32_t type;
-    };
-    std::map<uint32_t, Value> values;
-
-    static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
-                                  uint32_t type, uint32_t /*flags*/)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(value);
-        static_cast<HostState*>(handle)->values[key] = Value{{bytes, bytes + size}, type};
-        return LV2_STATE_SUCCESS;
-    }
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
-    {
-        auto& values = static_cast<HostState*>(handle)->values;
-        const auto found = values.find(key);
-        if (found == values.end())
-            return nullptr;
-        *size = found->second.bytes.size();
-        *type = found->second.type;
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return found->second.bytes.data();
-    }
-};
 
 /// Where the two threads are in the current block.
 enum Phase : int { kPreparing, kRunning, kDone, kFinished };
@@ -224,20 +181,20 @@ int main(int argc, char** argv)
     };
 
     // States the host restores between blocks: what it saved, and what it got wrong.
-    HostState saved;
+    SavedState saved;
     plugin->activate(instance);
-    state->save(instance, &HostState::store, &saved, LV2_STATE_IS_POD, nullptr);
-    HostState wrong = saved;
+    state->save(instance, &SavedState::store, &saved, LV2_STATE_IS_POD, nullptr);
+    SavedState wrong = saved;
     wrong.values[valuesKey].bytes.resize(wrong.values[valuesKey].bytes.size() - 4);
     wrong.values[programKey].bytes.assign(8, 0xFF);
     wrong.values[nameKey].bytes.assign(100, 'x');
-    HostState notFinite = saved;
+    SavedState notFinite = saved;
     auto& values = notFinite.values[valuesKey].bytes;
     const float nan = std::nanf("");
     for (size_t offset = 8; offset + sizeof nan <= values.size(); offset += 2 * sizeof nan)
         std::memcpy(values.data() + offset, &nan, sizeof nan);
-    HostState empty;
-    HostState* const restores[] = {&saved, &wrong, &notFinite, &empty};
+    SavedState empty;
+    SavedState* const restores[] = {&saved, &wrong, &notFinite, &empty};
 
     std::atomic<int> phase{kPreparing};
     std::atomic<uint32_t> frames{0};
@@ -263,7 +220,7 @@ int main(int argc, char** argv)
     for (int32_t block = 0; block < kBlocks; ++block) {
         prepare(block);
         if (block % 25 == 24)
-            state->restore(instance, &HostState::retrieve, restores[block / 25 % 4], LV2_STATE_IS_POD, nullptr);
+            state->restore(instance, &SavedState::retrieve, restores[block / 25 % 4], LV2_STATE_IS_POD, nullptr);
         if (block == kBlocks / 2) {
             plugin->deactivate(instance);
             plugin->activate(instance);
@@ -272,8 +229,8 @@ int main(int argc, char** argv)
         phase.store(kRunning, std::memory_order_release);
         // The host saves while the audio thread runs, as it may.
         if (block % 4 == 0) {
-            HostState beside;
-            state->save(instance, &HostState::store, &beside, LV2_STATE_IS_POD, nullptr);
+            SavedState beside;
+            state->save(instance, &SavedState::store, &beside, LV2_STATE_IS_POD, nullptr);
             ++saves;
         }
         while (phase.load(std::memory_order_acquire) != kDone)

@@ -187,13 +187,7 @@ void HostReadersFrontEnd::fileFromPieces()
 {
     const std::vector<uint8_t> bytes = piecedFile();
     note("a MIDI file of %zu bytes built from pieces", bytes.size());
-    host::MidiFile file;
-    std::string error;
-    if (!host::parseMidiFile(bytes, file, error)) {
-        note("refused: %s", error.c_str());
-        return;
-    }
-    useFile(file);
+    readBytes(bytes);
 }
 
 void HostReadersFrontEnd::fileAsItStands()
@@ -202,6 +196,11 @@ void HostReadersFrontEnd::fileAsItStands()
     while (!in().exhausted())
         bytes.push_back(in().byte());
     note("a MIDI file of %zu bytes as the input has it", bytes.size());
+    readBytes(bytes);
+}
+
+void HostReadersFrontEnd::readBytes(const std::vector<uint8_t>& bytes)
+{
     host::MidiFile file;
     std::string error;
     if (!host::parseMidiFile(bytes, file, error)) {

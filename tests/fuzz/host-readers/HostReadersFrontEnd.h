@@ -45,6 +45,7 @@ private:
     void commandLine();
 
     std::vector<uint8_t> piecedFile();
+    void readBytes(const std::vector<uint8_t>& bytes);
     void readFile(const std::string& path);
     /// What midi and render do with a file that was read: the summary, then the transport.
     void useFile(const host::MidiFile& file);
