@@ -463,18 +463,18 @@ protected:
 
 TEST_F(Lv2PluginHostileEvents, ObjectsSmallerThanAnObjectBodyAreNotRead)
 {
-    // An object's id and type take 8 bytes; these end before them.
+    // An object's id and type take 8 bytes; this one ends before them.
     for (const char* type : {LV2_ATOM__Object, LV2_ATOM__Blank}) {
         SCOPED_TRACE(type);
         play(eventHeader(0, type));
-        play(eventHeader(4, type).u32(1));  // the last event, unpadded
     }
 }
 
 TEST_F(Lv2PluginHostileEvents, SequenceWalkStopsAtAnEventHeaderCutOffByTheEnd)
 {
-    // 4 bytes after the program change: the next event's header would run past the end.
-    play(AtomBytes().u32(0));
+    // After the program change, an event's time and nothing more: its header would run past the
+    // end. (The sequence keeps LV2's alignment of 8 bytes, so that the cut falls there.)
+    play(AtomBytes().i64(0));
 }
 
 TEST_F(Lv2PluginHostileEvents, ObjectsClaimingMoreThanTheSequenceHoldsAreNotRead)
