@@ -94,10 +94,11 @@ fi
 xvfb-run -a -s "-screen 0 1024x768x24" build/tsan/tests/gorak_tests --gtest_filter='*Thread*'
 
 # The fuzzing host: a clang build with libFuzzer and the address and undefined-behaviour
-# sanitizers. The suite plays its stored cases and runs a short campaign with and without a
-# display; README.md gives the command for a long one.
+# sanitizers, a target per front end (VST 2, LV2, gorak-host's readers). The suite plays their
+# stored cases and runs a short campaign of each with and without a display; tests/fuzz/README.md
+# gives the commands for long ones.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DGORAK_SANITIZE=address,undefined,float-cast-overflow -DGORAK_FUZZ=ON \
   -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
-cmake --build build/fuzz -j "$jobs" --target gorak-fuzz gorak-fuzz-replay
+cmake --build build/fuzz -j "$jobs" --target gorak-fuzz gorak-fuzz-lv2 gorak-fuzz-host-readers gorak-fuzz-replay
 ctest --test-dir build/fuzz --output-on-failure --no-tests=error -R '^fuzz\.' -j "$jobs"

@@ -20,6 +20,13 @@
 #include <cstdint>
 #include <string>
 
+// The trace formats as C99 does, on mingw-w64 too (its C++ builds use the ANSI stdio).
+#if defined(__MINGW32__)
+#define GORAK_FUZZ_PRINTF(text, first) __attribute__((format(gnu_printf, text, first)))
+#else
+#define GORAK_FUZZ_PRINTF(text, first) __attribute__((format(printf, text, first)))
+#endif
+
 namespace gorak::fuzz {
 
 class GuardedBuffer;
@@ -42,7 +49,7 @@ public:
     std::string play(const uint8_t* data, size_t size, std::string* trace = nullptr);
 
     /// The trace of the life being played: a line, indented by the depth of nested calls.
-    void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void note(const char* format, ...) GORAK_FUZZ_PRINTF(2, 3);
     /// Records a fault; the first one ends the life after the request that found it.
     void fault(const std::string& what);
 
