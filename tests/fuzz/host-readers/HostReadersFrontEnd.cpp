@@ -2,6 +2,7 @@
 
 #include "tools/host/CommandLine.h"
 #include "tools/host/EventSchedule.h"
+#include "tools/host/VstEventList.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/MidiSummary.h"
 #include "tools/host/NoteString.h"
