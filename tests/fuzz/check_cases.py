@@ -65,21 +65,22 @@ CASES = {
         "ui-report-with-a-values-vector-of-size-0": (
             True, r"UI instantiate, .*: a UI\nport_event port 67, 32 bytes, format 21"),
     },
-    "host-readers": {},
+    "host-readers": {
+        # 200 001 tempo changes among as many notes: the tempo map looked through every change for
+        # every event (seconds), in render's plan and transport and in the midi summary.
+        "two-hundred-thousand-tempo-changes-among-as-many-notes": (
+            False, r"built from pieces\nrender plans \d+ frames at 44100 Hz, 400002 events"),
+        "two-hundred-thousand-tempo-changes-summarized": (
+            False, r"built from pieces\nmidi: 1 tracks, 400002 messages, 200001 tempo changes"),
+        # An endless stream, and a file of 5 GiB, were read whole into memory (std::bad_alloc).
+        "a-midi-file-read-from-dev-zero": (False, r"in /dev/zero\nrender refuses \(4\): .*64 MiB"),
+        "a-midi-file-of-5-gib-mostly-holes": (
+            False, r"in a file far larger than it holds\nrender refuses \(4\): .* holds 5\.37 GB"),
+    },
 }
 
 # front end: {file: (needs a display, what its trace must show once it passes, the fault it finds)}
-KNOWN = {
-    "host-readers": {
-        "two-hundred-thousand-tempo-changes-among-as-many-notes": (
-            False, r"built from pieces\nread: 1 tracks, 400002 messages, 200001 tempo changes",
-            "the tempo map looks through every change for every event: time quadratic in the changes"),
-        "a-midi-file-read-from-dev-zero": (
-            False, r"in /dev/zero\nrefused: ", "an endless stream is read whole into memory"),
-        "a-midi-file-of-5-gib-mostly-holes": (
-            False, r"in a file far larger than it holds\nrefused: ", "a file of any size is read whole into memory"),
-    },
-}
+KNOWN = {}
 
 
 def play(replay, front_end, target, path, display):

@@ -1,14 +1,10 @@
 #include "tests/fuzz/host-readers/HostReadersFrontEnd.h"
 
-#include "tools/host/CommandLine.h"
-#include "tools/host/EventSchedule.h"
-#include "tools/host/VstEventList.h"
 #include "tools/host/MidiFile.h"
 #include "tools/host/MidiSummary.h"
-#include "tools/host/NoteString.h"
-#include "tools/host/ParameterOptions.h"
-#include "tools/host/PartSelection.h"
+#include "tools/host/RenderPlan.h"
 #include "tools/host/TempoMap.h"
+#include "tools/host/VstEventList.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,14 +29,16 @@ namespace {
 /// of events, and what the readers make of it stays far below the memory limit.
 constexpr size_t kLargestPiecedFile = 8 << 20;
 
-/// render's cap on a length taken from the input, and its default tail.
-constexpr double kInputLengthCapSeconds = 3600.0;
+/// The transport is walked through an hour of blocks at most (render's cap on a length taken from
+/// the input); a longer --seconds asks for a long render, not for a slow reader.
+constexpr double kLongestWalkSeconds = 3600.0;
 
-/// render's options, as its command line knows them.
-const std::vector<host::OptionSpec> kRenderOptions = {
-    {"out", true},     {"midi", true},  {"notes", true},  {"program", true},    {"param", true},
-    {"sr", true},      {"block", true}, {"tempo", true},  {"seconds", true},    {"tail", true},
-    {"accumulate", false}, {"channel", true}, {"track", true}, {"transpose", true}, {"format", true}};
+/// The options of render, long and short, as a user types them (and a few it does not know).
+const char* const kOptionWords[] = {
+    "--out", "--midi", "--notes", "--program", "--param", "--sr", "--block", "--tempo", "--seconds", "--tail",
+    "--accumulate", "--channel", "--track", "--transpose", "--format", "--list-programs", "--keep-program-changes",
+    "--quiet", "--verbose", "-o", "-p", "-q", "-v", "--", "--trak", "--help", "-x", "--out=x.wav",
+};
 
 const char* const kNumberWords[] = {
     "0", "-1", "1", "44100", "768000", "1000", "999", "1e309", "-1e309", "nan", "inf", "-inf", "0x10", "1.5",
@@ -53,6 +51,18 @@ const char* const kNoteWords[] = {
     "60:0:1@128", "127:0:0.0000001", "x:0:1", "60:0:1:2", "60:0:1@1@2", "60:-0:1", "60:nan:1", "60::1", ":::",
     "C4:0:1,D4:0.5:1,E4:1:1", "60:0:4 62:0:4 64:0:4", "Bb3:3599:1",
 };
+
+/// Other words: a plug-in, outputs of several kinds, inputs that are not MIDI files.
+const char* const kOtherWords[] = {
+    "Gorak.so", "x.wav", "x.WAV", "x.rf64", "x.flac", "x.mp3", "-", "/dev/null", "/dev/zero", "song.mid",
+    "Cat Bass", "float", "pcm24", "pcm16", "P=0.5", "CUTOFF12=0.25", "=1", "P=", "/", "",
+};
+
+template <typename T, size_t N>
+const char* wordOf(const T (&words)[N], uint8_t b)
+{
+    return words[b % N];
+}
 
 /// A word as argv can hold it: without zero bytes.
 std::string withoutZeros(std::string text)
@@ -188,7 +198,7 @@ void HostReadersFrontEnd::fileFromPieces()
 {
     const std::vector<uint8_t> bytes = piecedFile();
     note("a MIDI file of %zu bytes built from pieces", bytes.size());
-    readBytes(bytes);
+    readFileOf(bytes);
 }
 
 void HostReadersFrontEnd::fileAsItStands()
@@ -197,18 +207,30 @@ void HostReadersFrontEnd::fileAsItStands()
     while (!in().exhausted())
         bytes.push_back(in().byte());
     note("a MIDI file of %zu bytes as the input has it", bytes.size());
-    readBytes(bytes);
+    readFileOf(bytes);
 }
 
-void HostReadersFrontEnd::readBytes(const std::vector<uint8_t>& bytes)
+bool HostReadersFrontEnd::writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    host::MidiFile file;
-    std::string error;
-    if (!host::parseMidiFile(bytes, file, error)) {
-        note("refused: %s", error.c_str());
-        return;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        fault("cannot write " + path);
+        return false;
     }
-    useFile(file);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        fault("cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+void HostReadersFrontEnd::readFileOf(const std::vector<uint8_t>& bytes)
+{
+    const std::string path = folder + "/input.mid";
+    if (writeFile(path, bytes))
+        readFile(path);
+    std::remove(path.c_str());
 }
 
 void HostReadersFrontEnd::fileInAPlace()
@@ -218,27 +240,21 @@ void HostReadersFrontEnd::fileInAPlace()
     const uint32_t place = in().below(8);
     const uint8_t sizeChoice = in().byte();
     const std::vector<uint8_t> bytes = piecedFile();
-    const std::string path = folder + "/input.mid";
     note("a MIDI file of %zu bytes in %s", bytes.size(), kPlaces[place]);
     switch (place) {
     case 0:
+        readFileOf(bytes);
+        break;
     case 1: {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr) {
-            fault("cannot write " + path);
+        // Holes, which take no room on the disk: 64 MiB and a byte, 1 GiB, 5 GiB, 1 TiB.
+        static constexpr off_t kSizes[] = {(off_t{64} << 20) + 1, off_t{1} << 30, off_t{5} << 30, off_t{1} << 40};
+        const std::string path = folder + "/input.mid";
+        if (!writeFile(path, bytes))
             return;
-        }
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        if (place == 1) {
-            // Holes, which take no room on the disk: 64 MiB and a byte, 1 GiB, 5 GiB, 1 TiB.
-            static constexpr off_t kSizes[] = {(off_t{64} << 20) + 1, off_t{1} << 30, off_t{5} << 30, off_t{1} << 40};
-            if (truncate(path.c_str(), kSizes[sizeChoice % 4]) != 0) {
-                note("the file cannot be made that large here");
-                return;
-            }
-        }
-        readFile(path);
+        if (truncate(path.c_str(), kSizes[sizeChoice % 4]) == 0)
+            readFile(path);
+        else
+            note("the file cannot be made that large here");
         std::remove(path.c_str());
         break;
     }
@@ -296,79 +312,78 @@ void HostReadersFrontEnd::fileInAPlace()
 
 void HostReadersFrontEnd::readFile(const std::string& path)
 {
-    host::MidiFile file;
-    std::string error;
-    if (!host::readMidiFile(path, file, error)) {
-        note("refused: %s", error.c_str());
+    // What the midi command does with the file, or what render does with it before a plug-in
+    // plays: a sample rate, a block size, a tail, a part of the song and a program of any kind.
+    const uint8_t command = in().byte();
+    if ((command & 1) != 0) {
+        static constexpr double kTempos[] = {120.0, 1.0, 1000.0, 60.0};
+        host::MidiFile file;
+        std::string error;
+        if (!host::readMidiFile(path, file, error)) {
+            note("midi refuses: %s", error.c_str());
+            return;
+        }
+        const host::MidiSummary summary = host::summarizeMidiFile(file, kTempos[(command >> 1) % 4]);
+        note("midi: %zu tracks, %zu messages, %zu tempo changes, %zu warnings", file.tracks.size(),
+             file.sequence.messages.size(), file.sequence.tempoChanges.size(), file.warnings.size());
+        if (!std::isfinite(summary.endSeconds) || !std::isfinite(summary.lastEventSeconds))
+            fault("the summary's length is not finite");
         return;
     }
-    useFile(file);
-}
-
-void HostReadersFrontEnd::useFile(const host::MidiFile& file)
-{
-    note("read: %zu tracks, %zu messages, %zu tempo changes, %zu warnings", file.tracks.size(),
-         file.sequence.messages.size(), file.sequence.tempoChanges.size(), file.warnings.size());
-    static constexpr double kTempos[] = {120.0, 1.0, 1000.0, 60.0};
-    const host::MidiSummary summary = host::summarizeMidiFile(file, kTempos[in().byte() % 4]);
-    if (!std::isfinite(summary.endSeconds) || !std::isfinite(summary.lastEventSeconds))
-        fault("the summary's length is not finite");
-    playThroughTheTransport(file, true);
+    static const char* const kRates[] = {"44100", "48000", "96000", "8000"};
+    static const char* const kBlocks[] = {"512", "4096", "1024", "64"};
+    static const char* const kTails[] = {"2", "0", "3600", "0.5"};
+    const uint8_t options = in().byte();
+    const uint8_t part = in().byte();
+    std::vector<std::string> words = {"Gorak.so", "--out", folder + "/out.wav", "--midi", path,
+                                      "--sr", kRates[options % 4], "--block", kBlocks[(options >> 2) % 4],
+                                      "--tail", kTails[(options >> 4) % 4]};
+    if ((part & 1) != 0)
+        words.insert(words.end(), {"--channel", std::to_string(1 + part % 16)});
+    if ((part & 2) != 0)
+        words.insert(words.end(), {"--track", std::to_string(1 + (part >> 2) % 8)});
+    if ((part & 0x80) != 0)
+        words.insert(words.end(), {"--transpose", std::to_string(static_cast<int8_t>(in().byte()) % 128)});
+    if ((options & 0x40) != 0)
+        words.insert(words.end(), {"--program", std::to_string(part % 70)});
+    if ((options & 0x80) != 0)
+        words.emplace_back("--keep-program-changes");
+    plan(words);
 }
 
 // -- render before the plug-in ------------------------------------------------------------------
 
-void HostReadersFrontEnd::playThroughTheTransport(const host::MidiFile& file, bool fromAFile)
+void HostReadersFrontEnd::plan(const std::vector<std::string>& words)
 {
-    static constexpr double kRates[] = {44100.0, 48000.0, 96000.0, 8000.0};
-    static constexpr int32_t kBlocks[] = {512, 4096, 1024, 64};
-    static constexpr double kTempos[] = {120.0, 1.0, 1000.0, 97.5};
-    static constexpr double kTails[] = {2.0, 0.0, 3600.0, 0.5};
-    const uint8_t choice = in().byte();
-    const double sampleRate = kRates[choice % 4];
-    const int32_t blockFrames = kBlocks[(choice >> 2) % 4];
-    const double tempoWithoutFile = kTempos[(choice >> 4) % 4];
-    const double tail = kTails[(choice >> 6) % 4];
-
-    // The length comes from the whole input, as render takes it.
-    const host::TempoMap tempo(file.sequence.tempoChanges, tempoWithoutFile);
-    const double lastEvent = file.sequence.messages.empty() ? 0.0 : tempo.secondsAt(file.lastMessageBeat());
-    const double seconds = lastEvent + tail;
-    if (!(seconds <= kInputLengthCapSeconds)) {
-        note("render refuses a length of %g s", seconds);
+    host::RenderPlan plan;
+    host::PlanFailure failure;
+    if (!host::planRender(words, plan, failure)) {
+        note("render refuses (%d): %s", failure.status, failure.message.c_str());
         return;
     }
-    host::PartSelection part;
-    if (fromAFile) {
-        const uint8_t p = in().byte();
-        if ((p & 1) != 0)
-            part.channels.push_back(1 + p % 16);
-        if ((p & 2) != 0)
-            part.tracks.push_back(1 + (p >> 2) % 8);
-        part.transpose = (p & 0x80) != 0 ? static_cast<int8_t>(in().byte()) % 128 : 0;
-    }
-    const host::PartResult chosen = host::selectPart(file.sequence, part);
-    const auto totalFrames = static_cast<int64_t>(std::floor(seconds * sampleRate + 0.5));
-    const std::vector<host::ScheduledEvent> events = host::scheduleEvents(chosen.sequence, tempo, sampleRate, totalFrames);
+    note("render plans %lld frames at %u Hz, %zu events, %zu warnings", static_cast<long long>(plan.totalFrames),
+         plan.sampleRate, plan.events.size(), plan.warnings.size());
+    if (plan.listPrograms)
+        return;
     // The transport: each block's event list and time record, as the plug-in would get them.
-    host::BlockEventList list(host::largestBlockEventCount(events, blockFrames));
+    const int32_t blockFrames = plan.settings.blockSize;
+    const int64_t walked = std::min<int64_t>(plan.totalFrames,
+                                             static_cast<int64_t>(kLongestWalkSeconds * plan.sampleRate));
+    host::BlockEventList list(host::largestBlockEventCount(plan.events, blockFrames));
     size_t next = 0;
-    int64_t listed = 0;
     vst::VstTimeInfo time{};
-    for (int64_t position = 0; position < totalFrames; position += blockFrames) {
-        const auto frames = static_cast<int32_t>(std::min<int64_t>(blockFrames, totalFrames - position));
-        listed += list.fill(events, next, position, frames)->numEvents;
-        host::fillTimeInfo(time, tempo, position, sampleRate);
+    for (int64_t position = 0; position < walked; position += blockFrames) {
+        const auto frames = static_cast<int32_t>(std::min<int64_t>(blockFrames, plan.totalFrames - position));
+        list.fill(plan.events, next, position, frames);
+        host::fillTimeInfo(time, plan.tempo, position, plan.sampleRate);
         if (!std::isfinite(time.ppqPos) || !(time.tempo > 0.0)) {
             fault("the time record at frame " + std::to_string(position) + " holds a position of "
                   + std::to_string(time.ppqPos) + " beats at " + std::to_string(time.tempo) + " BPM");
             return;
         }
     }
-    if (listed != static_cast<int64_t>(events.size()))
-        fault("the transport listed " + std::to_string(listed) + " of " + std::to_string(events.size()) + " events");
-    note("rendered before the plug-in: %lld frames at %g Hz in blocks of %d, %zu events", static_cast<long long>(totalFrames),
-         sampleRate, blockFrames, events.size());
+    if (walked == plan.totalFrames && next != plan.events.size())
+        fault("the transport listed " + std::to_string(next) + " of " + std::to_string(plan.events.size()) + " events");
 }
 
 // -- The command line -----------------------------------------------------------------------------
@@ -376,27 +391,26 @@ void HostReadersFrontEnd::playThroughTheTransport(const host::MidiFile& file, bo
 void HostReadersFrontEnd::commandLine()
 {
     std::vector<std::string> words;
-    const uint32_t count = in().below(12);
+    const uint32_t count = in().below(16);
     for (uint32_t w = 0; w < count; ++w) {
         const uint8_t kind = in().byte();
         if (kind < 96) {
-            words.push_back(std::string("--") + kRenderOptions[kind % kRenderOptions.size()].name);
+            words.emplace_back(wordOf(kOptionWords, kind));
         } else if (kind < 112) {
-            words.push_back(std::string("--") + kRenderOptions[kind % kRenderOptions.size()].name + "="
-                            + kNumberWords[in().byte() % (sizeof kNumberWords / sizeof kNumberWords[0])]);
+            words.push_back(std::string(wordOf(kOptionWords, kind)) + "=" + wordOf(kNumberWords, in().byte()));
         } else if (kind < 160) {
-            words.push_back(kNumberWords[in().byte() % (sizeof kNumberWords / sizeof kNumberWords[0])]);
+            words.emplace_back(wordOf(kNumberWords, in().byte()));
         } else if (kind < 200) {
             // Note strings: known ones, and many notes at once.
-            std::string notes = kNoteWords[in().byte() % (sizeof kNoteWords / sizeof kNoteWords[0])];
+            std::string notes = wordOf(kNoteWords, in().byte());
             const uint8_t repeat = in().byte();
             const uint32_t times = repeat < 200 ? 1 : (repeat - 199u) * 1000u;
             const std::string one = notes;
             for (uint32_t i = 1; i < times; ++i)
                 notes += " " + one;
             words.push_back(notes);
-        } else if (kind < 216) {
-            words.push_back("P=" + std::string(kNumberWords[in().byte() % (sizeof kNumberWords / sizeof kNumberWords[0])]));
+        } else if (kind < 224) {
+            words.emplace_back(wordOf(kOtherWords, in().byte()));
         } else {
             std::string text;
             const uint32_t length = in().below(24);
@@ -406,40 +420,7 @@ void HostReadersFrontEnd::commandLine()
         }
     }
     note("a command line of %zu words", words.size());
-    host::CommandLine line;
-    std::string error;
-    if (!host::parseCommandLine(words, kRenderOptions, line, error)) {
-        note("refused: %s", error.c_str());
-        return;
-    }
-    int64_t sampleRate = 44100;
-    int64_t blockSize = 512;
-    int64_t program = -1;
-    int64_t transpose = 0;
-    double tempo = 120.0;
-    double seconds = -1.0;
-    double tail = 2.0;
-    std::vector<host::ParameterSetting> parameters;
-    if (!host::readInteger(line, "sr", 1000, 768000, sampleRate, error)
-        || !host::readInteger(line, "block", 1, 1 << 20, blockSize, error)
-        || !host::readInteger(line, "program", 0, 1 << 20, program, error)
-        || !host::readInteger(line, "transpose", -127, 127, transpose, error)
-        || !host::readNumber(line, "tempo", 1.0, 1000.0, tempo, error)
-        || !host::readNumber(line, "seconds", 0.0, 24.0 * 3600.0, seconds, error)
-        || !host::readNumber(line, "tail", 0.0, 3600.0, tail, error)
-        || !host::readParameterOptions(line, parameters, error)) {
-        note("refused: %s", error.c_str());
-        return;
-    }
-    if (!line.has("notes"))
-        return;
-    host::MidiFile file;
-    if (!host::parseNoteString(line.value("notes"), file.sequence, error)) {
-        note("refused: %s", error.c_str());
-        return;
-    }
-    note("notes: %zu messages", file.sequence.messages.size());
-    playThroughTheTransport(file, false);
+    plan(words);
 }
 
 }  // namespace gorak::fuzz

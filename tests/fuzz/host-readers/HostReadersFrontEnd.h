@@ -3,12 +3,11 @@
 // is involved, played in-process. A MIDI file (written from the input byte for byte, or built
 // from pieces repeated up to a million times, so that a small input can stand for a file of
 // megabytes with hundreds of thousands of events) is read from a regular file, a file far larger
-// than it holds (sparse), a pipe, /dev/zero, /dev/urandom, /dev/null or a folder; then what the
-// midi command does with it (the summary) and what the render command does before the plug-in
-// plays (the tempo map, the length and its cap, a part of the song, the schedule of events, the
-// transport's event lists and time records block by block). Or a command line of render's
-// options, numbers and note strings, read as render reads it, a note string then played through
-// the same transport.
+// than it holds (sparse), a pipe, /dev/zero, /dev/urandom, /dev/null or a folder, by the midi
+// command (its summary) or by render's plan (the command line, the file, the length and its cap,
+// a part of the song, a program, the schedule of events) and its transport (each block's event
+// list and time record). Or a command line of render's options, numbers, note strings and other
+// words, planned as render plans it.
 //
 // The limits of its row in tests/fuzz/FrontEnds.cpp make a slow path (time that grows faster
 // than the input) or a blow-up (memory far beyond the input) a finding; std::bad_alloc, which
@@ -21,10 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace gorak::host {
-struct MidiFile;
-}
 
 namespace gorak::fuzz {
 
@@ -45,13 +40,15 @@ private:
     void commandLine();
 
     std::vector<uint8_t> piecedFile();
-    void readBytes(const std::vector<uint8_t>& bytes);
+    bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    /// The bytes as a regular file, read as readFile reads it.
+    void readFileOf(const std::vector<uint8_t>& bytes);
+    /// What the midi command does with the file, or what render does with it before a plug-in
+    /// plays, as the input chooses.
     void readFile(const std::string& path);
-    /// What midi and render do with a file that was read: the summary, then the transport.
-    void useFile(const host::MidiFile& file);
-    /// What render does before the plug-in plays, with a sample rate, a block size, a default
-    /// tempo, a tail and a part of the song from the input.
-    void playThroughTheTransport(const host::MidiFile& file, bool fromAFile);
+    /// render's plan of these words (everything it checks and reads before loading a plug-in),
+    /// then its transport walked block by block.
+    void plan(const std::vector<std::string>& words);
 
     std::string folder;  // a private temporary folder for the files and pipes it reads
 };
