@@ -74,16 +74,4 @@ const LV2_Atom* propertyValue(const LV2_Atom_Object& object, LV2_URID key)
     return nullptr;
 }
 
-const float* floatVector(const LV2_Atom* atom, LV2_URID vectorType, LV2_URID floatType, uint32_t& count)
-{
-    count = 0;
-    if (atom == nullptr || atom->type != vectorType || atom->size < sizeof(LV2_Atom_Vector_Body))
-        return nullptr;
-    const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(atom);
-    if (vector->body.child_type != floatType || vector->body.child_size != sizeof(float))
-        return nullptr;
-    count = (atom->size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float);
-    return reinterpret_cast<const float*>(vector + 1);
-}
-
 }  // namespace gorak::lv2

@@ -47,8 +47,4 @@ const LV2_Atom_Object* asObject(const LV2_Atom& atom, LV2_URID objectType, LV2_U
 /// are read while their header and value lie whole inside the object.
 const LV2_Atom* propertyValue(const LV2_Atom_Object& object, LV2_URID key);
 
-/// The elements of an atom:Vector of floats (vectorType holding children of floatType, 4 bytes
-/// each), and their number in count; null (count 0) for any other atom.
-const float* floatVector(const LV2_Atom* atom, LV2_URID vectorType, LV2_URID floatType, uint32_t& count);
-
 }  // namespace gorak::lv2

@@ -2,6 +2,7 @@
 // without a display they are skipped): what a host sends to port_event is read no further than
 // its sizes allow. Each atom below ends where a page ends, so a read past it faults.
 
+#include "gui/KeyStroke.h"
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Ui.h"
 #include "lv2/Lv2UiDescriptor.h"
@@ -12,10 +13,13 @@
 // After gtest: Xlib's macros (None, Bool) would break it.
 #include <X11/Xlib.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/patch/patch.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace gorak::testing {
 namespace {
@@ -38,7 +42,7 @@ protected:
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, nullptr};
         LV2UI_Widget widget = nullptr;
         const LV2UI_Descriptor& descriptor = lv2::uiDescriptor();
-        handle = descriptor.instantiate(&descriptor, lv2::kPluginUri, "/nowhere/", &countWrite, &writes, &widget,
+        handle = descriptor.instantiate(&descriptor, lv2::kPluginUri, "/nowhere/", &recordWrite, this, &widget,
                                         features);
         ASSERT_NE(handle, nullptr);
         writes = 0;
@@ -54,9 +58,14 @@ protected:
         }
     }
 
-    static void countWrite(LV2UI_Controller controller, uint32_t, uint32_t, uint32_t, const void*)
+    static void recordWrite(LV2UI_Controller controller, uint32_t, uint32_t size, uint32_t format, const void* buffer)
     {
-        ++*static_cast<int*>(controller);
+        auto& self = *static_cast<X11Lv2Ui*>(controller);
+        ++self.writes;
+        if (format == self.id(LV2_ATOM__eventTransfer)) {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            self.message.assign(bytes, bytes + size);
+        }
     }
 
     LV2_URID id(const char* uri) { return urids(uri); }
@@ -86,21 +95,36 @@ protected:
         lv2::uiDescriptor().port_event(handle, lv2::kNotifyPort, static_cast<uint32_t>(atom.size()),
                                        id(LV2_ATOM__eventTransfer), bytes.data());
     }
-    int32_t program() { return static_cast<lv2::Lv2Ui*>(handle)->getProgram(); }
+    /// The program the UI takes the plug-in to play: the one before the program its "next" key
+    /// asks for.
+    int32_t program()
+    {
+        message.clear();
+        static_cast<lv2::Lv2Ui*>(handle)->editor().onKeyDown(KeyStroke{0, kKeyRight, 0});
+        if (message.empty())
+            return -1;
+        const auto& set = *reinterpret_cast<const LV2_Atom_Object*>(message.data());
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get(&set, id(LV2_PATCH__value), &value, 0);
+        if (value == nullptr || value->type != id(LV2_ATOM__Int))
+            return -1;
+        return (reinterpret_cast<const LV2_Atom_Int*>(value)->body + 63) % 64;
+    }
 
     Display* display = nullptr;
     Window parent = 0;
     UridMap urids;
     LV2UI_Handle handle = nullptr;
     int writes = 0;
+    std::vector<uint8_t> message;  // the UI's last message to the plug-in
 };
 
 TEST_F(X11Lv2Ui, NotifyObjectsSmallerThanAnObjectBodyAreNotRead)
 {
     notify(AtomBytes().u32(0).u32(id(LV2_ATOM__Object)));
     notify(AtomBytes().u32(4).u32(id(LV2_ATOM__Blank)).u32(0));
-    EXPECT_EQ(program(), 0);
     EXPECT_EQ(writes, 0);
+    EXPECT_EQ(program(), 0);
 }
 
 TEST_F(X11Lv2Ui, AValuesVectorWithoutItsBodyIsNotRead)
@@ -110,15 +134,15 @@ TEST_F(X11Lv2Ui, AValuesVectorWithoutItsBodyIsNotRead)
     AtomBytes properties = programIs9();
     properties.u32(id(lv2::kValuesUri)).u32(0).u32(0).u32(id(LV2_ATOM__Vector));
     notify(report(properties));
-    EXPECT_EQ(program(), 9);
     EXPECT_EQ(writes, 0);
+    EXPECT_EQ(program(), 9);
 }
 
 TEST_F(X11Lv2Ui, PropertiesClaimingMoreThanTheirObjectHoldsAreNotRead)
 {
-    // A name that claims 100 bytes, none of them inside the report.
+    // The values, a vector that claims the 256 bytes of 62 floats, none of them inside the report.
     AtomBytes properties = programIs9();
-    properties.u32(id(lv2::kProgramNameUri)).u32(0).u32(100).u32(id(LV2_ATOM__String));
+    properties.u32(id(lv2::kValuesUri)).u32(0).u32(256).u32(id(LV2_ATOM__Vector));
     notify(report(properties));
     EXPECT_EQ(program(), 9);
 }
