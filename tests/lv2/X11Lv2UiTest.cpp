@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break it.
-#include <X11/Xlib.h>
+#include "tests/support/X11TestWindow.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace gorak::testing {
@@ -28,17 +28,10 @@ class X11Lv2Ui : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display";
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            GTEST_SKIP() << "the display cannot be opened";
-        const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 720, 201, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSync(display, False);
+        if (!parent.exists())
+            GTEST_SKIP() << parent.why;
         const LV2_Feature mapFeature{LV2_URID__map, &urids.feature};
-        const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        const LV2_Feature parentFeature{LV2_UI__parent, parent.handle()};
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, nullptr};
         LV2UI_Widget widget = nullptr;
         const LV2UI_Descriptor& descriptor = lv2::uiDescriptor();
@@ -52,10 +45,6 @@ protected:
     {
         if (handle != nullptr)
             lv2::uiDescriptor().cleanup(handle);
-        if (display != nullptr) {
-            XDestroyWindow(display, parent);
-            XCloseDisplay(display);
-        }
     }
 
     static void recordWrite(LV2UI_Controller controller, uint32_t, uint32_t size, uint32_t format, const void* buffer)
@@ -111,8 +100,7 @@ protected:
         return (reinterpret_cast<const LV2_Atom_Int*>(value)->body + 63) % 64;
     }
 
-    Display* display = nullptr;
-    Window parent = 0;
+    X11TestWindow parent{720, 201};
     UridMap urids;
     LV2UI_Handle handle = nullptr;
     int writes = 0;

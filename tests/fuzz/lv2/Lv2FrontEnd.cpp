@@ -10,6 +10,7 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -176,15 +177,16 @@ void Lv2FrontEnd::instantiateAt(double rate, uint8_t variant)
     cleanupPlugin();
     const LV2_Feature map{LV2_URID__map, &urids.map};
     const LV2_Feature unmap{LV2_URID__unmap, &urids.unmap};
+    const LV2_Feature log{LV2_LOG__log, &logFeature};
     const LV2_Feature emptyMap{LV2_URID__map, nullptr};
     const LV2_Feature unknown{"urn:gorak:fuzz#unknown-feature", nullptr};
-    const LV2_Feature* standard[] = {&map, &unmap, nullptr};
+    const LV2_Feature* standard[] = {&map, &unmap, &log, nullptr};
     const LV2_Feature* none[] = {nullptr};
     const LV2_Feature* mapWithoutData[] = {&emptyMap, nullptr};
     const LV2_Feature* unknownFirst[] = {&unknown, &map, nullptr};
     const LV2_Feature* mapOnly[] = {&map, nullptr};
     const LV2_Feature* const* features = standard;
-    const char* described = "map, unmap";
+    const char* described = "map, unmap, log";
     if (variant >= 248) {
         features = mapOnly;
         described = "map only, no bundle path";
@@ -501,7 +503,9 @@ void Lv2FrontEnd::runBlock(uint32_t frames, uint8_t connections, uint8_t shape)
     static const char* const kOutputs[] = {"none", "left", "right", "both"};
     note("run %u: outputs %s, levels %s, notify %d, sequence of %zu bytes%s", frames, kOutputs[outputs],
          withMeters ? "on" : "off", notifyRoom, sequence.size(), shapeText.c_str());
+    running = true;
     plugin.run(instance, frames);
+    running = false;
 
     // Nothing of this call stays connected to buffers that go now.
     for (const uint32_t port : {kEventsInPort, kLeftOutPort, kRightOutPort, kLeftMeterPort, kRightMeterPort, kNotifyPort})
@@ -698,15 +702,20 @@ const void* Lv2FrontEnd::answer(uint32_t key, size_t* size, uint32_t* type)
         if (a < 40) {
             return nullptr;
         } else if (a < 120 && stored != nullptr) {
-            // The saved value with another type, or cut short, or with bytes after it.
+            // The saved value with another type, cut short, with bytes after it, or with a few of
+            // its bytes changed.
             bytes = stored->value;
-            answeredType = a < 80 ? urids.pick(in()) : stored->type;
-            if (a >= 80) {
-                if ((a & 1) != 0)
-                    bytes.resize(bytes.size() * (a % 4) / 4);
-                else
-                    for (uint32_t i = 0, extra = 1 + a % 16; i < extra; ++i)
-                        bytes.push_back(in().byte());
+            answeredType = a < 70 ? urids.pick(in()) : stored->type;
+            if (a >= 100 && !bytes.empty()) {
+                for (uint32_t i = 0, changes = 1 + a % 4; i < changes; ++i) {
+                    const uint32_t at = in().bits32() % static_cast<uint32_t>(bytes.size());
+                    bytes[at] = in().byte();
+                }
+            } else if (a >= 70 && (a & 1) != 0) {
+                bytes.resize(bytes.size() * (a % 4) / 4);
+            } else if (a >= 70) {
+                for (uint32_t i = 0, extra = 1 + a % 16; i < extra; ++i)
+                    bytes.push_back(in().byte());
             }
         } else if (a < 170) {
             // A vector of values of any shape: mostly 62 floats, some not finite or out of range.
@@ -971,6 +980,27 @@ void Lv2FrontEnd::uiTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabb
         self.portEvent(port, sizeof(float), 0, &self.parameters[port]);
         --self.depth;
     }
+}
+
+int Lv2FrontEnd::logPrintf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = logVprintf(handle, type, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+int Lv2FrontEnd::logVprintf(LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments)
+{
+    auto& self = *static_cast<Lv2FrontEnd*>(handle);
+    char text[256];
+    const int written = vsnprintf(text, sizeof text, format, arguments);
+    const char* name = self.urids.uri(type);
+    self.note("  <- log %s: %s", name != nullptr ? name : "of an unknown type", text);
+    if (self.running)
+        self.fault("the plug-in wrote to the host's log inside run");
+    return written;
 }
 
 int Lv2FrontEnd::uiResize(LV2UI_Feature_Handle handle, int width, int height)

@@ -24,7 +24,10 @@
 #include "tests/fuzz/lv2/HostUrids.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/log/log.h>
 #include <lv2/state/state.h>
+
+#include <cstdarg>
 #include <lv2/ui/ui.h>
 
 #include <memory>
@@ -100,6 +103,8 @@ private:
                         const void* buffer);
     static void uiTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
     static int uiResize(LV2UI_Feature_Handle handle, int width, int height);
+    static int logPrintf(LV2_Log_Handle handle, LV2_URID type, const char* format, ...);
+    static int logVprintf(LV2_Log_Handle handle, LV2_URID type, const char* format, va_list arguments);
     static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
                                   uint32_t type, uint32_t flags);
     static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
@@ -115,9 +120,11 @@ private:
     EditorGestures gestures;
     HostUrids urids;
 
-    // What the features hand the UI: valid as long as a UI may use them.
+    // What the features hand the plug-in and the UI: valid as long as they may use them.
     LV2UI_Touch uiTouchFeature{this, &Lv2FrontEnd::uiTouch};
     LV2UI_Resize uiResizeFeature{this, &Lv2FrontEnd::uiResize};
+    LV2_Log_Log logFeature{this, &Lv2FrontEnd::logPrintf, &Lv2FrontEnd::logVprintf};
+    bool running = false;  // inside run, where a host's printf may lock or write
 
     // The life being played.
     LV2_Handle instance = nullptr;
