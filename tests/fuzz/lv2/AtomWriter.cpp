@@ -1,5 +1,7 @@
 #include "tests/fuzz/lv2/AtomWriter.h"
 
+#include "lv2/Lv2Names.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
@@ -278,6 +280,43 @@ void AtomWriter::patchSet(Bytes& out, LV2_URID property)
             string(out);
         else
             anyAtom(out, 1);
+    }
+    finish(out, header);
+}
+
+void AtomWriter::patchPut(Bytes& out)
+{
+    const uint8_t shape = in.byte();
+    const size_t header = begin(out, urids.id((shape & 1) != 0 ? LV2_ATOM__Blank : LV2_ATOM__Object));
+    appendUint32(out, 0);
+    appendUint32(out, urids.id(LV2_PATCH__Put));
+    if ((shape & 0x80) != 0)
+        otherProperties(out, shape, 0);
+    appendUint32(out, urids.id(LV2_PATCH__body));
+    appendUint32(out, 0);
+    if ((shape & 2) != 0) {
+        anyAtom(out, 1);
+    } else {
+        const size_t body = begin(out, urids.id(LV2_ATOM__Object));
+        appendUint32(out, 0);
+        appendUint32(out, 0);
+        if ((shape & 0x30) != 0x30) {
+            appendUint32(out, urids.id(lv2::kValuesUri));
+            appendUint32(out, 0);
+            if ((shape & 4) == 0)
+                vector(out);
+            else
+                anyAtom(out, 2);
+        }
+        if ((shape & 0x30) != 0x20) {
+            appendUint32(out, urids.id(lv2::kProgramNameUri));
+            appendUint32(out, 0);
+            if ((shape & 8) == 0)
+                string(out);
+            else
+                anyAtom(out, 2);
+        }
+        finish(out, body);
     }
     finish(out, header);
 }

@@ -31,6 +31,9 @@ public:
     /// A patch:Set of this property: its value a number, a string or any atom, sometimes with
     /// other properties besides or without the property or the value.
     void patchSet(Bytes& out, LV2_URID property);
+    /// A patch:Put whose body holds values and a name, as a UI sends a random patch: mostly a
+    /// vector of 62 floats and a string, else of any shape, with properties left out or added.
+    void patchPut(Bytes& out);
     /// A string atom of up to 47 bytes (now and then 300) of any bytes, mostly with a zero at
     /// its end.
     void string(Bytes& out);

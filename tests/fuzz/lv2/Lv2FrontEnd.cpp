@@ -155,6 +155,7 @@ void Lv2FrontEnd::request(uint8_t choice)
         &Lv2FrontEnd::playPhrase,    &Lv2FrontEnd::startLikeAHost,   &Lv2FrontEnd::instantiateUi,
         &Lv2FrontEnd::cleanupUi,     &Lv2FrontEnd::sendPortEvent,    &Lv2FrontEnd::idleUi,
         &Lv2FrontEnd::mouseGesture,  &Lv2FrontEnd::keyInTheWindow,   &Lv2FrontEnd::setUiReactions,
+        &Lv2FrontEnd::queuePatchPut,
     };
     if (const Request chosen = kRequests[choice & 31])
         (this->*chosen)();
@@ -335,6 +336,15 @@ void Lv2FrontEnd::queuePatchGet()
         atoms.object(out, urids.id(LV2_PATCH__Get), {urids.id(LV2_PATCH__subject), urids.id(LV2_PATCH__property)});
     });
     note("patch:Get, %zu bytes", event.size() - 16);
+    queueEvent(event);
+}
+
+void Lv2FrontEnd::queuePatchPut()
+{
+    AtomWriter atoms(in(), urids);
+    Bytes event;
+    atoms.event(event, [&](Bytes& out) { atoms.patchPut(out); });
+    note("patch:Put, %zu bytes", event.size() - 16);
     queueEvent(event);
 }
 

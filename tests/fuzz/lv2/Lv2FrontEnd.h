@@ -71,6 +71,7 @@ private:
     void queueMidi();
     void queuePatchSet();
     void queuePatchGet();
+    void queuePatchPut();
     void queuePosition();
     void queueAnyAtom();
     void setParameterPort();

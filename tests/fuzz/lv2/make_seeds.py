@@ -14,7 +14,7 @@ import sys
 
 (RUN, MIDI, PATCH_SET, PATCH_GET, POSITION, ANY_ATOM, SET_PORT, CONNECT, ACTIVATE, DEACTIVATE, INSTANTIATE,
  CLEANUP, SAVE, RESTORE, EXTENSION, PHRASE, START, UI_INSTANTIATE, UI_CLEANUP, PORT_EVENT, UI_IDLE, MOUSE,
- WINDOW_KEY, UI_REACTIONS) = range(24)
+ WINDOW_KEY, UI_REACTIONS, PATCH_PUT) = range(25)
 
 # HostUrids' list, in its order: URID n is the (n - 1)th; pick() takes a byte b below 240 as b + 1.
 URIS = ["Blank", "Bool", "Chunk", "Double", "Event", "Float", "Int", "Literal", "Long", "Object", "Path",
@@ -72,6 +72,13 @@ def seeds():
     state = phrase(melody) + [SAVE, 1] + [SET_PORT, 3, 20] + RUN_512 + [RESTORE, 0] + RUN_512
     state += [RESTORE, 150, 0, 130, 0, 210, 5, 65, 66, 67, 68, 69] + RUN_512
     yield "host-saves-and-restores", start() + state
+    # The saved state's bytes changed in two places (the plug-in asks for its whole state first).
+    changed = [SAVE, 1, RESTORE, 150] + [101, 0, 0, 0, 20, 0xFF, 0, 0, 0, 60, 0x7F] + RUN_512
+    yield "host-restores-a-state-changed-here-and-there", start() + phrase(melody) + changed
+
+    # A random patch as the UI sends it: the values and the name in one patch:Put.
+    put = [PATCH_PUT, 0, 0] + [0, 0] + [(i * 5) % 239 for i in range(62)] + [0, 9] + list(b"Rolled It") + [0, 0, 0]
+    yield "host-forwards-a-random-patch", start() + put + RUN_512 + [PATCH_GET, 0, 0, 0, 0, 0] + RUN_512
 
     lifecycle = [INSTANTIATE, 1, 0, ACTIVATE, DEACTIVATE, ACTIVATE, ACTIVATE] + RUN_512 + [DEACTIVATE] + RUN_512
     lifecycle += [CONNECT, 5, 2, CONNECT, 64, 0] + RUN_512 + [RUN, 0, 0, 0, RUN, 0xF8, 0, 0, CLEANUP] + RUN_512
