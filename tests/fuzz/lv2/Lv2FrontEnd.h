@@ -16,6 +16,7 @@
 // the host's buffer, the state's strings ending in their zero, and every write and touch of the UI
 // naming a port it may write, with the size its format has.
 
+#include "lv2/Lv2Names.h"
 #include "tests/fuzz/EditorGestures.h"
 #include "tests/fuzz/FrontEnd.h"
 #include "tests/fuzz/GuardedBuffer.h"
@@ -26,10 +27,9 @@
 #include <lv2/core/lv2.h>
 #include <lv2/log/log.h>
 #include <lv2/state/state.h>
-
-#include <cstdarg>
 #include <lv2/ui/ui.h>
 
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +46,11 @@ public:
     ~Lv2FrontEnd() override;
 
 private:
+    static constexpr uint32_t kControlPorts = lv2::kEventsInPort;  // the parameters come first
+    /// Calls made from inside the UI's callbacks nest at most this deep.
+    static constexpr int32_t kMostNestedCalls = 3;
+    static constexpr const char* kBundlePath = "/nowhere/Gorak.lv2/";
+
     struct Stored {
         uint32_t key;
         Bytes value;
