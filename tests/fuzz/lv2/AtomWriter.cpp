@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace gorak::fuzz {
 
@@ -25,7 +26,10 @@ void appendValue(Bytes& out, T value)
 
 }  // namespace
 
-AtomWriter::AtomWriter(FuzzInput& input, HostUrids& table) : in(input), urids(table) {}
+AtomWriter::AtomWriter(FuzzInput& input, HostUrids& table, std::function<void(float)> written)
+    : in(input), urids(table), valueWritten(std::move(written))
+{
+}
 
 void AtomWriter::appendUint32(Bytes& out, uint32_t value)
 {
@@ -159,7 +163,9 @@ void AtomWriter::vector(Bytes& out)
         // Values steps of 0..1 mostly, then the edges and the non-finite ones.
         static constexpr float kOdd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                          -1.0f, 2.0f, 1e30f, -0.0f, 1e-45f, 0.0f};
-        appendValue(out, v < 240 ? static_cast<float>(v) / 239.0f : kOdd[v % 8]);
+        const float value = v < 240 ? static_cast<float>(v) / 239.0f : kOdd[v % 8];
+        valueWritten(value);
+        appendValue(out, value);
     }
     finish(out, header);
 }

@@ -9,6 +9,7 @@
 #include "tests/fuzz/lv2/HostUrids.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -18,7 +19,9 @@ using Bytes = std::vector<uint8_t>;
 
 class AtomWriter {
 public:
-    AtomWriter(FuzzInput& in, HostUrids& urids);
+    /// valueWritten hears of every float of every vector written: a plug-in may take any of
+    /// them for a parameter value.
+    AtomWriter(FuzzInput& in, HostUrids& urids, std::function<void(float)> valueWritten);
 
     /// Any atom at all; depth bounds the nesting of objects, tuples and vectors.
     void anyAtom(Bytes& out, int32_t depth = 0);
@@ -66,6 +69,7 @@ private:
 
     FuzzInput& in;
     HostUrids& urids;
+    std::function<void(float)> valueWritten;
 };
 
 }  // namespace gorak::fuzz

@@ -301,9 +301,14 @@ void Lv2FrontEnd::queueEvent(const Bytes& event)
     pendingEvents.insert(pendingEvents.end(), event.begin(), event.end());
 }
 
+AtomWriter Lv2FrontEnd::atomWriter()
+{
+    return AtomWriter(in(), urids, [this](float value) { sentValue(value); });
+}
+
 void Lv2FrontEnd::queueMidi()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     Bytes event;
     atoms.event(event, [&](Bytes& out) { atoms.midi(out); });
     note("MIDI event of %zu bytes", event.size() - 16);
@@ -312,7 +317,7 @@ void Lv2FrontEnd::queueMidi()
 
 void Lv2FrontEnd::queuePatchSet()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     const uint8_t b = in().byte();
     const LV2_URID property = b < 160 ? urids.id((b & 1) != 0 ? lv2::kProgramNameUri : lv2::kProgramUri)
                                       : urids.pick(in());
@@ -325,7 +330,7 @@ void Lv2FrontEnd::queuePatchSet()
 
 void Lv2FrontEnd::queuePatchGet()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     Bytes event;
     atoms.event(event, [&](Bytes& out) {
         atoms.object(out, urids.id(LV2_PATCH__Get), {urids.id(LV2_PATCH__subject), urids.id(LV2_PATCH__property)});
@@ -336,7 +341,7 @@ void Lv2FrontEnd::queuePatchGet()
 
 void Lv2FrontEnd::queuePatchPut()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     Bytes event;
     atoms.event(event, [&](Bytes& out) { atoms.patchPut(out); });
     note("patch:Put, %zu bytes", event.size() - 16);
@@ -345,7 +350,7 @@ void Lv2FrontEnd::queuePatchPut()
 
 void Lv2FrontEnd::queuePosition()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     Bytes event;
     atoms.event(event, [&](Bytes& out) {
         atoms.object(out, urids.id(LV2_TIME__Position),
@@ -358,7 +363,7 @@ void Lv2FrontEnd::queuePosition()
 
 void Lv2FrontEnd::queueAnyAtom()
 {
-    AtomWriter atoms(in(), urids);
+    AtomWriter atoms = atomWriter();
     Bytes event;
     atoms.event(event, [&](Bytes& out) { atoms.anyAtom(out); });
     note("an atom of type %u, %zu bytes", readUint32(event.data() + 12), event.size() - 16);

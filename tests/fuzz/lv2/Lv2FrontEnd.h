@@ -103,6 +103,8 @@ private:
     void portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
     void deliverUiInput();
     void queueEvent(const Bytes& atom);
+    /// Atoms from the input; every value of their vectors counts as sent to the plug-in.
+    AtomWriter atomWriter();
     void setPort(uint32_t port, float value);
 
     static void uiWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,

@@ -97,11 +97,11 @@ void Lv2FrontEnd::sendPortEvent()
         std::memcpy(raw, &value, sizeof value);
         bytes.assign(raw, raw + sizeof value);
     } else if (kind < 128) {
-        AtomWriter atoms(in(), urids);
+        AtomWriter atoms = atomWriter();
         atoms.object(bytes, urids.id(lv2::kProgramStateUri),
                      {urids.id(lv2::kProgramUri), urids.id(lv2::kProgramNameUri), urids.id(lv2::kValuesUri)});
     } else if (kind < 224) {
-        AtomWriter atoms(in(), urids);
+        AtomWriter atoms = atomWriter();
         atoms.anyAtom(bytes);
     } else {
         const uint32_t length = in().below(40);
