@@ -2,6 +2,7 @@
 
 #include "tests/fuzz/vst2/Vst2FrontEnd.h"
 #if !defined(_WIN32)
+#include "tests/fuzz/clap/ClapFrontEnd.h"
 #include "tests/fuzz/host-readers/HostReadersFrontEnd.h"
 #include "tests/fuzz/lv2/Lv2FrontEnd.h"
 #endif
@@ -20,6 +21,7 @@ const FrontEndKind kFrontEnds[] = {
 #if !defined(_WIN32)
     {"lv2", "BUNDLE (an LV2 bundle folder)", true, {30, 2048}, 2048, &Lv2FrontEnd::create},
     {"host-readers", nullptr, false, {10, 1024}, 4096, &HostReadersFrontEnd::create},
+    {"clap", "PLUGIN (a CLAP plug-in: .clap)", true, {30, 2048}, 2048, &ClapFrontEnd::create},
 #endif
 };
 

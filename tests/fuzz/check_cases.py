@@ -77,6 +77,7 @@ CASES = {
         "a-midi-file-of-5-gib-mostly-holes": (
             False, r"in a file far larger than it holds\nrender refuses \(4\): .* holds 5\.37 GB"),
     },
+    "clap": {},
 }
 
 # front end: {file: (needs a display, what its trace must show once it passes, the fault it finds)}
