@@ -1,5 +1,7 @@
 #include "clap/ClapDescriptor.h"
 
+#include "plugin/ProductInfo.h"
+
 namespace gorak {
 
 namespace {
@@ -17,8 +19,8 @@ constexpr const char* kFeatures[] = {
 constexpr clap::plugin_descriptor_t kDescriptor = {
     clap::VERSION,
     kClapPluginId,
-    "Gorak",
-    "The Gorak developers",
+    kProductName,
+    kVendorName,
     "",
     "",
     "",

@@ -2,12 +2,14 @@
 
 #include "plugin/FactoryBank.h"
 #include "plugin/HostText.h"
-#include "plugin/ParameterChoices.h"
+#include "plugin/ParameterMetadata.h"
+#include "plugin/ParameterText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace gorak::clap_parameters {
 
@@ -15,15 +17,33 @@ namespace {
 
 /// The program whose values are the parameters' defaults.
 constexpr int32_t kInitProgram = kNumPrograms - 1;
+/// The longest text of a value a host types that is read: a word or a number.
+constexpr size_t kTextCapacity = 64;
+
+int32_t choiceCount(int32_t index)
+{
+    return ParameterDescriptions[static_cast<size_t>(index)].choices.count;
+}
 
 bool isStepped(int32_t index)
 {
-    return parameterChoiceCount(index) > 0;
+    return choiceCount(index) > 0;
 }
 
 double highest(int32_t index)
 {
-    return isStepped(index) ? parameterChoiceCount(index) - 1 : 1.0;
+    return isStepped(index) ? choiceCount(index) - 1 : 1.0;
+}
+
+/// The text without the spaces around it, into trimmed (capacity bytes).
+void trim(const char* text, char* trimmed, size_t capacity)
+{
+    while (*text == ' ')
+        ++text;
+    size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ')
+        --length;
+    copyText(trimmed, std::string(text, length).c_str(), capacity);
 }
 
 }  // namespace
@@ -54,7 +74,7 @@ void describe(int32_t index, clap::param_info_t& info)
 
 double plainValue(int32_t index, float value)
 {
-    return isStepped(index) ? heardChoice(index, value) : static_cast<double>(value);
+    return isStepped(index) ? choiceOfValue(index, value) : static_cast<double>(value);
 }
 
 bool engineValue(int32_t index, double plain, float& value)
@@ -72,7 +92,7 @@ bool valueText(int32_t index, double plain, char* buffer, uint32_t capacity)
         return false;
     if (isStepped(index)) {
         const auto choice = static_cast<int32_t>(std::clamp(plain, 0.0, highest(index)));
-        copyText(buffer, choiceLabel(index, choice), capacity);
+        parameterValueText(index, choiceValue(index, choice), buffer, capacity);
         return true;
     }
     char text[32];
@@ -89,24 +109,22 @@ bool textValue(int32_t index, const char* text, double& plain)
 {
     if (text == nullptr)
         return false;
-    if (isStepped(index)) {
-        const int32_t choice = choiceNamed(index, text);
-        if (choice >= 0) {
-            plain = choice;
-            return true;
-        }
-    }
-    while (*text == ' ')
-        ++text;
-    const char* end = text + std::strlen(text);
-    while (end > text && end[-1] == ' ')
-        --end;
+    char trimmed[kTextCapacity];
+    trim(text, trimmed, sizeof trimmed);
+    // A number is the host's own value: a stepped parameter's choice, a continuous one's value.
+    const char* end = trimmed + std::strlen(trimmed);
     double number = 0.0;
-    const std::from_chars_result read = std::from_chars(text, end, number);
-    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(number))
+    const std::from_chars_result read = std::from_chars(trimmed, end, number);
+    if (read.ec == std::errc() && read.ptr == end && std::isfinite(number)) {
+        number = std::clamp(number, 0.0, highest(index));
+        plain = isStepped(index) ? std::trunc(number) : number;
+        return true;
+    }
+    // Otherwise a choice's word, in any case.
+    float value = 0.0f;
+    if (!isStepped(index) || !parameterValueOfText(index, trimmed, value))
         return false;
-    number = std::clamp(number, 0.0, highest(index));
-    plain = isStepped(index) ? std::trunc(number) : number;
+    plain = choiceOfValue(index, value);
     return true;
 }
 

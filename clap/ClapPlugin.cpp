@@ -225,7 +225,7 @@ void ClapPlugin::readEvents(const clap::input_events_t* events)
                 const uint8_t bytes[3] = {
                     static_cast<uint8_t>((header->type == clap::EVENT_NOTE_ON ? kNoteOn : kNoteOff) | channel), key,
                     header->type == clap::EVENT_NOTE_ON ? noteOnVelocity(note->velocity)
-                                                        : noteOffVelocity(note->velocity)};
+                                                        : midiVelocity(note->velocity)};
                 midi.add(frame, bytes, sizeof bytes);
             } else if (header->type == clap::EVENT_NOTE_CHOKE && note->key == kEveryKey) {
                 // Every note choked (a host's panic): all notes off, as MIDI's controller 123 does.

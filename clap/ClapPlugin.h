@@ -159,7 +159,6 @@ private:
     bool guiCreated = false;
     bool windowOpen = false;
     clap::clap_id timer = clap::INVALID_ID;
-    uintptr_t ownTimer = 0;  // Windows, for a host without timer support
     int descriptor = -1;
 };
 

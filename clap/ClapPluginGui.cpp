@@ -2,18 +2,14 @@
 // Windows), 720 x 201 and not resizable. The host's main loop drives it: on Linux a timer of the
 // host's (timer-support), and the window's X11 connection among the host's file descriptors
 // (posix-fd-support) so that input is handled as it comes; Gorak runs no thread and no polling of
-// its own. On Windows the host's timer does the same, or, for a host without timer support, a
-// timer of the window system's, whose messages the host's own message loop delivers.
+// its own. On Windows the host's timer does the same, or, for a host without timer support, the
+// window's own timer, whose messages the host's own message loop delivers.
 
 #include "clap/ClapPlugin.h"
 
 #include "editor/ControlLayout.h"
 
 #include <cstring>
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace gorak {
 
@@ -25,51 +21,10 @@ constexpr const char* kNativeApi = clap::WINDOW_API_WIN32;
 constexpr const char* kNativeApi = clap::WINDOW_API_X11;
 #endif
 
-/// How often the editor moves its controls to new values and redraws: 40 times a second.
-constexpr uint32_t kIdlePeriodMilliseconds = 25;
-
 bool isNativeApi(const char* api)
 {
     return api != nullptr && std::strcmp(api, kNativeApi) == 0;
 }
-
-#if defined(_WIN32)
-/// The window system's timers of editors whose host has none, by timer; the main thread's.
-struct OwnTimer {
-    UINT_PTR id;
-    SynthEditor* editor;
-};
-OwnTimer ownTimers[16] = {};
-
-void CALLBACK ownTimerTick(HWND, UINT, UINT_PTR id, DWORD)
-{
-    for (const OwnTimer& timer : ownTimers)
-        if (timer.id == id && timer.editor != nullptr)
-            timer.editor->idle();
-}
-
-UINT_PTR startOwnTimer(SynthEditor& editor)
-{
-    for (OwnTimer& timer : ownTimers) {
-        if (timer.id == 0) {
-            timer.id = SetTimer(nullptr, 0, kIdlePeriodMilliseconds, ownTimerTick);
-            timer.editor = timer.id != 0 ? &editor : nullptr;
-            return timer.id;
-        }
-    }
-    return 0;
-}
-
-void stopOwnTimer(UINT_PTR id)
-{
-    for (OwnTimer& timer : ownTimers) {
-        if (timer.id == id && id != 0) {
-            KillTimer(nullptr, id);
-            timer = OwnTimer{};
-        }
-    }
-}
-#endif
 
 }  // namespace
 
@@ -244,14 +199,13 @@ void ClapPlugin::startDriving()
 {
     if (hostTimers != nullptr && hostTimers->register_timer != nullptr) {
         clap::clap_id id = clap::INVALID_ID;
-        if (hostTimers->register_timer(host, kIdlePeriodMilliseconds, &id))
+        if (hostTimers->register_timer(host, SynthEditor::kIdleIntervalMs, &id))
             timer = id;
     }
-#if defined(_WIN32)
+    // A Windows host without timers: the window's own, which goes with the window.
     if (timer == clap::INVALID_ID)
-        ownTimer = startOwnTimer(*editor);
-#endif
-    const int fd = editor->eventDescriptor();
+        editor->idleOnOwnTimer();
+    const int fd = editor->inputDescriptor();
     if (fd >= 0 && hostDescriptors != nullptr && hostDescriptors->register_fd != nullptr
         && hostDescriptors->register_fd(host, fd, clap::POSIX_FD_READ))
         descriptor = fd;
@@ -262,10 +216,6 @@ void ClapPlugin::stopDriving()
     if (timer != clap::INVALID_ID && hostTimers != nullptr && hostTimers->unregister_timer != nullptr)
         hostTimers->unregister_timer(host, timer);
     timer = clap::INVALID_ID;
-#if defined(_WIN32)
-    stopOwnTimer(ownTimer);
-    ownTimer = 0;
-#endif
     if (descriptor >= 0 && hostDescriptors != nullptr && hostDescriptors->unregister_fd != nullptr)
         hostDescriptors->unregister_fd(host, descriptor);
     descriptor = -1;

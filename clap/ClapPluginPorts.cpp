@@ -4,6 +4,7 @@
 #include "clap/ClapPlugin.h"
 
 #include "plugin/HostText.h"
+#include "plugin/ProductInfo.h"
 
 #include <cstring>
 
@@ -33,7 +34,7 @@ bool CLAP_CALL ClapPlugin::audioPortInfo(const clap::plugin_t* /*plugin*/, uint3
         return false;
     std::memset(info, 0, sizeof *info);
     info->id = 0;
-    copyText(info->name, "Gorak", sizeof info->name);
+    copyText(info->name, kProductName, sizeof info->name);
     info->flags = clap::AUDIO_PORT_IS_MAIN;
     info->channel_count = 2;
     info->port_type = clap::PORT_STEREO;

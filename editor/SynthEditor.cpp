@@ -209,11 +209,6 @@ void SynthEditor::releaseRetiredFrames()
     }
 }
 
-int SynthEditor::eventDescriptor() const
-{
-    return frame != nullptr && frame->getWindow() != nullptr ? frame->getWindow()->eventDescriptor() : -1;
-}
-
 void SynthEditor::idle()
 {
     if (frame != nullptr) {
@@ -221,6 +216,18 @@ void SynthEditor::idle()
         frame->idle();
     }
     releaseRetiredFrames();
+}
+
+int SynthEditor::inputDescriptor() const
+{
+    PlatformWindow* window = frame != nullptr ? frame->getWindow() : nullptr;
+    return window != nullptr ? window->inputDescriptor() : -1;
+}
+
+bool SynthEditor::idleOnOwnTimer()
+{
+    PlatformWindow* window = frame != nullptr ? frame->getWindow() : nullptr;
+    return window != nullptr && window->startTimer(kIdleIntervalMs, [this] { idle(); });
 }
 
 void SynthEditor::applyPendingValues()

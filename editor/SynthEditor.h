@@ -61,6 +61,16 @@ public:
     /// Moves the latest parameter and meter values into the controls, handles the window's input
     /// and redraws what changed.
     void idle();
+
+    // What keeps an open window alive in hosts that make no idle calls (VST 3, CLAP). On Linux the
+    // host's run loop calls idle on a timer of kIdleIntervalMs and whenever inputDescriptor is
+    // readable; on Windows idleOnOwnTimer has the window's own timer call it, through the host's
+    // message loop. Neither needs a thread or a poll of the editor's own.
+    static constexpr uint32_t kIdleIntervalMs = 30;
+    /// The open window's input descriptor (its X11 connection), or -1.
+    int inputDescriptor() const;
+    /// Starts the window's own idle timer; false while no window is open or where there is none.
+    bool idleOnOwnTimer();
     /// A key the host passes on: 1 when it was used, -1 when not.
     int32_t onKeyDown(const KeyStroke& key);
     /// Any thread: a value set elsewhere (the host, a program change) moves its control.
@@ -79,10 +89,6 @@ public:
     void randomPatch();
 
     bool isOpen() const { return windowOpen.load(std::memory_order_acquire); }
-    /// User-interface thread: while the window is open, a descriptor that becomes readable when
-    /// input waits for it (see PlatformWindow::eventDescriptor), for hosts that call idle when a
-    /// descriptor is ready as well as on a timer; -1 otherwise.
-    int eventDescriptor() const;
     // The window's parts while it is open, for tests and the host tool.
     Frame* getFrame() const { return frame.get(); }
     Control* getParamControl(int32_t index) const;

@@ -5,6 +5,7 @@
 #include "gui/DrawContext.h"
 #include "gui/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,10 +20,12 @@ public:
     virtual void present(const DrawContext& pixels, const Rect& area) = 0;
     /// Delivers the input that is waiting for the window to the frame; called at every idle.
     virtual void processEvents() {}
-    /// A file descriptor that becomes readable when input arrives for the window (the X11
-    /// connection's), for hosts that run the editor from their own loop of descriptors; -1 when
-    /// the window has none.
-    virtual int eventDescriptor() const { return -1; }
+    /// The file descriptor that becomes readable when the window has input waiting (the X11
+    /// connection's), for hosts that call the editor from their run loop; -1 for none.
+    virtual int inputDescriptor() const { return -1; }
+    /// Calls tick every milliseconds on the thread of the window, from the host's own message
+    /// loop (a Windows timer), until the window goes; false where the platform has no such timer.
+    virtual bool startTimer(uint32_t /*milliseconds*/, std::function<void()> /*tick*/) { return false; }
 };
 
 /// Makes the window for frame inside the host's parent window; null when it cannot.

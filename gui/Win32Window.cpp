@@ -11,6 +11,7 @@ namespace gorak {
 namespace {
 
 const wchar_t kWindowClassName[] = L"GorakEditorWindow";
+constexpr UINT_PTR kTimerId = 1;
 
 /// The module this code is in: the plug-in DLL, not the host's executable.
 HINSTANCE ownModule()
@@ -98,6 +99,8 @@ std::unique_ptr<Win32Window> Win32Window::create(HWND parent, Frame& frame)
 Win32Window::~Win32Window()
 {
     if (window != nullptr && IsWindow(window)) {
+        if (timerTick)
+            KillTimer(window, kTimerId);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
     }
@@ -108,6 +111,15 @@ void Win32Window::present(const DrawContext& /*pixels*/, const Rect& area)
 {
     const RECT changed{area.left, area.top, area.right, area.bottom};
     InvalidateRect(window, &changed, FALSE);
+}
+
+bool Win32Window::startTimer(uint32_t milliseconds, std::function<void()> tick)
+{
+    timerTick = std::move(tick);
+    if (SetTimer(window, kTimerId, milliseconds, nullptr) != 0)
+        return true;
+    timerTick = nullptr;
+    return false;
 }
 
 void Win32Window::paint()
@@ -148,6 +160,13 @@ LRESULT Win32Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;  // every pixel is painted from the buffer
+    case WM_TIMER:
+        if (wParam == kTimerId && timerTick) {
+            // The tick may close the editor, and this window with it: a copy runs.
+            const std::function<void()> tick = timerTick;
+            tick();
+        }
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:

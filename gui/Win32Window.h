@@ -11,6 +11,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace gorak {
@@ -22,6 +23,7 @@ public:
     ~Win32Window() override;
 
     void present(const DrawContext& pixels, const Rect& area) override;
+    bool startTimer(uint32_t milliseconds, std::function<void()> tick) override;
 
     HWND handle() const { return window; }
 
@@ -39,6 +41,7 @@ private:
     HWND parent = nullptr;
     std::bitset<256> usedKeys;  // by virtual key: the editor used the key's last press
     HINSTANCE instance = nullptr;
+    std::function<void()> timerTick;  // see startTimer
 };
 
 }  // namespace gorak

@@ -191,7 +191,7 @@ X11Window::~X11Window() = default;
 
 unsigned long X11Window::windowId() const { return connection->window; }
 
-int X11Window::eventDescriptor() const { return ConnectionNumber(connection->display); }
+int X11Window::inputDescriptor() const { return ConnectionNumber(connection->display); }
 
 void X11Window::present(const DrawContext& pixels, const Rect& area)
 {

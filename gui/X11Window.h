@@ -26,7 +26,7 @@ public:
 
     void present(const DrawContext& pixels, const Rect& area) override;
     void processEvents() override;
-    int eventDescriptor() const override;
+    int inputDescriptor() const override;
 
     /// The child window's id.
     unsigned long windowId() const;

@@ -1,31 +1,28 @@
 #pragma once
-// A note's velocity from the formats that give it as a fraction (CLAP's 0..1) to the MIDI velocity
-// the engine reads: 127 times the fraction, rounded to the nearest, so that a MIDI velocity sent
-// as velocity / 127 comes back as it was.
+// Note velocities of the formats that carry them as fractions (VST 3 and CLAP: 0..1), turned into
+// the MIDI velocity the engine takes (0..127).
+//
+// The rule: the nearest of the 128 MIDI values, velocity x 127 rounded half up, held within
+// 0..127 (NaN counts as 0). A host's MIDI velocity v, sent as v / 127, comes back as v exactly.
+// A note-on never becomes velocity 0, which MIDI reads as a note-off: anything below 1.5 / 127
+// plays at 1, the softest velocity there is, so that every note-on a host sends sounds.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace gorak {
 
-/// A note on's velocity, held within 1..127: a note on whose velocity rounds to 0 (or is no
-/// number) still sounds, at the softest, where MIDI's velocity 0 would make it a note off.
-inline uint8_t noteOnVelocity(double velocity)
+inline uint8_t midiVelocity(double fraction)
 {
-    if (!(velocity > 0.0))
-        return 1;
-    if (velocity >= 1.0)
-        return 127;
-    const long rounded = std::lround(velocity * 127.0);
-    return static_cast<uint8_t>(rounded < 1 ? 1 : rounded);
+    if (!(fraction > 0.0))
+        return 0;
+    return static_cast<uint8_t>(std::min(std::floor(fraction * 127.0 + 0.5), 127.0));
 }
 
-/// A note off's velocity, within 0..127 (Gorak does not use it).
-inline uint8_t noteOffVelocity(double velocity)
+inline uint8_t noteOnVelocity(double fraction)
 {
-    if (!(velocity > 0.0))
-        return 0;
-    return velocity >= 1.0 ? 127 : static_cast<uint8_t>(std::lround(velocity * 127.0));
+    return std::max<uint8_t>(midiVelocity(fraction), 1);
 }
 
 }  // namespace gorak
