@@ -1,16 +1,23 @@
 #include "engine/effects/StereoDelay.h"
 
 #include "engine/EngineTuning.h"
+#include "engine/lanes/Float4.h"
+#include "engine/lanes/ScalarLane.h"
 
 #include <algorithm>
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gorak {
+
+/// groups x kCount samples of a line, in lanes, while its slots lie before the line's end;
+/// returns the samples done.
+using LineGroupsKernel = int32_t (*)(DelayLine& line, const float* input, float* output, int32_t count,
+                                     float dryOffset, float wet);
+
+struct DelayKernels {
+    LineGroupsKernel lineGroups;
+};
 
 namespace {
 
@@ -38,33 +45,16 @@ void freeLines(StereoDelay& delay)
     delay.capacity = 0;
 }
 
-#if defined(__SSE2__)
-
-/// Four samples at a time while the four slots lie before the line's end: lanes are samples, each
-/// reading and writing its own slot, in the scalar order of operations. Returns the samples done.
-int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
-                      float wet)
+/// A line's step on one sample, or on consecutive samples in lanes: the input, less the loop
+/// offset, goes into the output with what its slot held (delayed), at the mix's gains, and back
+/// into the slot with the feedback of it; returns the slot's new value.
+template <typename F>
+inline F delayStep(F input, F delayed, F& output, float feedback, float dryOffset, float wet)
 {
-    float* cursor = line.cursor;
-    const int64_t slots = line.end - cursor;
-    const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / 4);
-    const __m128 offset = _mm_set1_ps(kLoopInputOffset);
-    const __m128 feedback = _mm_set1_ps(line.feedback);
-    const __m128 dryGain = _mm_set1_ps(dryOffset);
-    const __m128 wetGain = _mm_set1_ps(wet);
-    for (int32_t i = 0; i < 4 * groups; i += 4) {
-        const __m128 x = _mm_sub_ps(_mm_loadu_ps(input + i), offset);
-        const __m128 d = _mm_loadu_ps(cursor);
-        _mm_storeu_ps(cursor, _mm_add_ps(x, _mm_mul_ps(d, feedback)));
-        const __m128 out = _mm_loadu_ps(output + i);
-        _mm_storeu_ps(output + i, _mm_add_ps(_mm_add_ps(out, _mm_mul_ps(x, dryGain)), _mm_mul_ps(d, wetGain)));
-        cursor += 4;
-    }
-    line.cursor = cursor == line.end ? line.buffer : cursor;
-    return 4 * groups;
+    const F x = input - kLoopInputOffset;
+    output = output + x * dryOffset + delayed * wet;
+    return x + delayed * feedback;
 }
-
-#endif
 
 void runLine(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
              float wet)
@@ -74,15 +64,36 @@ void runLine(DelayLine& line, const float* input, float* output, int32_t count, 
     float* cursor = line.cursor;
     const float feedback = line.feedback;
     for (int32_t i = 0; i < count; ++i) {
-        const float x = input[i] - kLoopInputOffset;
-        const float d = *cursor;
-        *cursor = x + d * feedback;
-        output[i] = output[i] + x * dryOffset + d * wet;
+        float mixed = output[i];
+        *cursor = delayStep(input[i], *cursor, mixed, feedback, dryOffset, wet);
+        output[i] = mixed;
         if (++cursor == end)
             cursor = start;
     }
     line.cursor = cursor;
 }
+
+/// Lanes are samples, each reading and writing its own slot.
+template <typename F>
+int32_t runLineGroupsIn(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
+{
+    float* cursor = line.cursor;
+    const float feedback = line.feedback;
+    const int64_t slots = line.end - cursor;
+    const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / F::kCount);
+    for (int32_t i = 0; i < F::kCount * groups; i += F::kCount) {
+        F mixed = F::load(output + i);
+        delayStep(F::load(input + i), F::load(cursor), mixed, feedback, dryOffset, wet).store(cursor);
+        mixed.store(output + i);
+        cursor += F::kCount;
+    }
+    line.cursor = cursor == line.end ? line.buffer : cursor;
+    return F::kCount * groups;
+}
+
+#if defined(__SSE2__)
+constexpr DelayKernels kSse2DelayKernels = {runLineGroupsIn<Float4>};
+#endif
 
 }  // namespace
 
@@ -94,7 +105,7 @@ StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
     delay->wet = kDelayDefaultWet;
     delay->dry = kDelayDefaultDry;
     delay->maxMilliseconds = maxMilliseconds;
-    delay->kernels = detectedKernelLevel();
+    setKernelLevel(delay, detectedKernelLevel());
     if (setSampleRate(delay, sampleRate) == 0) {
         destroy(delay);
         return nullptr;
@@ -199,6 +210,18 @@ void setLength(StereoDelay* delay, int32_t channel, int32_t samples)
         line.cursor = line.buffer;
 }
 
+void setKernelLevel(StereoDelay* delay, KernelLevel level)
+{
+    if (delay == nullptr)
+        return;
+#if defined(__SSE2__)
+    delay->kernels = level >= KernelLevel::kSse2 ? &kSse2DelayKernels : nullptr;
+#else
+    (void)level;
+    delay->kernels = nullptr;
+#endif
+}
+
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count)
 {
     if (delay == nullptr || delay->capacity < 1 || inputs == nullptr || outputs == nullptr)
@@ -211,17 +234,16 @@ void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2]
         if (line.buffer == nullptr || inputs[c] == nullptr || outputs[c] == nullptr)
             continue;
         int32_t done = 0;
-#if defined(__SSE2__)
         // Up to the line's end in vectors, then on sample by sample from its start.
-        if (delay->kernels != KernelLevel::kScalar) {
+        if (delay->kernels != nullptr) {
             while (done < count) {
-                done += runLineGroups(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
+                done += delay->kernels->lineGroups(line, inputs[c] + done, outputs[c] + done, count - done,
+                                                   dryOffset, wet);
                 const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
                 runLine(line, inputs[c] + done, outputs[c] + done, tail, dryOffset, wet);
                 done += tail;
             }
         }
-#endif
         runLine(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
     }
 }

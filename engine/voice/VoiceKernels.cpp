@@ -1,4 +1,4 @@
-#include "engine/VoiceKernels.h"
+#include "engine/voice/VoiceKernels.h"
 
 namespace gorak {
 
