@@ -97,7 +97,9 @@ void SoundEngine::renderSection(VoiceSection& section, GlideCursor& glide, float
     SectionOutput output(section);
     SectionSource source(section, glide, bendFactor);
     for (int32_t i = start; i < start + count; ++i) {
-        // Steps 1 to 6 take the mix and the level the previous sample left.
+        // Drive and gains toward their targets, the filter on the mix and the level the previous
+        // sample left, the shaper and clipper, the pan gains into the outputs; then the glide,
+        // the oscillator pair and the envelope.
         output.render(source.envLevel, source.oscMix, outputs[0][i], outputs[1][i], rates, inversePi);
         source.advance(glideTarget, rates);
     }

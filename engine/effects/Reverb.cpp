@@ -196,16 +196,8 @@ void setDamping(Reverb* reverb, float damping)
 
 const ReverbKernels* reverbKernels(KernelLevel level)
 {
-#if defined(GORAK_AVX2_KERNELS)
-    if (level == KernelLevel::kAvx2)
-        return &detail::kAvx2ReverbKernels;
-#endif
-#if defined(__SSE2__)
-    if (level >= KernelLevel::kSse2)
-        return &detail::kSse2ReverbKernels;
-#endif
-    (void)level;
-    return nullptr;
+    return kernelsOfLevel<ReverbKernels>(level, GORAK_SSE2_TABLE(detail::kSse2ReverbKernels),
+                                         GORAK_AVX2_TABLE(detail::kAvx2ReverbKernels));
 }
 
 void setKernelLevel(Reverb* reverb, KernelLevel level)

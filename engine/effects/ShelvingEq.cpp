@@ -229,14 +229,8 @@ void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t s
 
 void setKernelLevel(ShelvingEq* equaliser, KernelLevel level)
 {
-    if (equaliser == nullptr)
-        return;
-#if defined(__SSE2__)
-    equaliser->kernels = level >= KernelLevel::kSse2 ? &kSse2EqualiserKernels : nullptr;
-#else
-    (void)level;
-    equaliser->kernels = nullptr;
-#endif
+    if (equaliser != nullptr)
+        equaliser->kernels = kernelsOfLevel<EqualiserKernels>(level, GORAK_SSE2_TABLE(kSse2EqualiserKernels), nullptr);
 }
 
 void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count)

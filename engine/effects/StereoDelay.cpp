@@ -212,14 +212,8 @@ void setLength(StereoDelay* delay, int32_t channel, int32_t samples)
 
 void setKernelLevel(StereoDelay* delay, KernelLevel level)
 {
-    if (delay == nullptr)
-        return;
-#if defined(__SSE2__)
-    delay->kernels = level >= KernelLevel::kSse2 ? &kSse2DelayKernels : nullptr;
-#else
-    (void)level;
-    delay->kernels = nullptr;
-#endif
+    if (delay != nullptr)
+        delay->kernels = kernelsOfLevel<DelayKernels>(level, GORAK_SSE2_TABLE(kSse2DelayKernels), nullptr);
 }
 
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count)

@@ -1,11 +1,11 @@
 #pragma once
-// A sounding section's sample, in the order that defines it, in two halves. The output half
-// (steps 1 to 6) takes the oscillator mix and the envelope level the previous sample left: the
-// drive and the gains move toward their targets, the filter takes the mix weighted by the level,
-// the drive shapes and clips, the gains carry the result into the outputs. The source half
-// (steps 7 to 9) moves the glide, steps the oscillator pair and the envelope. The per-sample loop
-// runs both; the passes run the source half's steps over a piece of samples first, and the
-// output half after them.
+// A sounding section's sample, in the order that defines it, in two halves. The output half takes
+// the oscillator mix and the envelope level the previous sample left: the drive and the gains
+// move toward their targets, the filter takes the mix weighted by the level, the drive shapes and
+// clips, the gains carry the result into the outputs. The source half then moves the glide, steps
+// the oscillator pair and the envelope. The per-sample loop runs both halves sample by sample; the
+// passes run the source half's steps over a piece of samples first, and the output half after
+// them.
 
 #include "engine/GlideCursor.h"
 #include "engine/RenderRates.h"
@@ -37,7 +37,7 @@ struct SectionOutput {
         section.gainRight = gains.right;
     }
 
-    /// Steps 1 to 6 of a sample.
+    /// The output half of a sample.
     void render(float envLevel, float oscMix, float& left, float& right, const RenderRates& rates, double inversePi)
     {
         drive.smooth(rates.driveStep);
@@ -72,7 +72,7 @@ struct SectionSource {
         glideOfSection = glide;
     }
 
-    /// Steps 7 to 9 of a sample. A release that ends here leaves the section rendering, with a
+    /// The source half of a sample. A release that ends here leaves the section rendering, with a
     /// zero envelope, to the end of the slice; it is idle from the next slice on.
     void advance(float glideTarget, const RenderRates& rates)
     {

@@ -4,16 +4,8 @@ namespace gorak {
 
 const VoiceKernels* voiceKernels(KernelLevel level)
 {
-#if defined(GORAK_AVX2_KERNELS)
-    if (level == KernelLevel::kAvx2)
-        return &detail::kAvx2VoiceKernels;
-#endif
-#if defined(__SSE2__)
-    if (level >= KernelLevel::kSse2)
-        return &detail::kSse2VoiceKernels;
-#endif
-    (void)level;
-    return nullptr;
+    return kernelsOfLevel<VoiceKernels>(level, GORAK_SSE2_TABLE(detail::kSse2VoiceKernels),
+                                        GORAK_AVX2_TABLE(detail::kAvx2VoiceKernels));
 }
 
 }  // namespace gorak
