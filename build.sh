@@ -20,8 +20,9 @@ test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-
 test_packages+=(sox openttd-openmsx)
 # clang and its runtime libraries (libFuzzer, the sanitizers) build the fuzzing host.
 test_packages+=(clang libclang-rt-dev)
-# The README's commands run in a scratch copy of the tree's tracked files, listed by git.
-test_packages+=(git)
+# The README's commands run in a scratch copy of the tree's tracked files, listed by git; its
+# recipe for playing live runs Gorak in jalv on a JACK server of its own.
+test_packages+=(git jackd2 jalv)
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 

@@ -1,13 +1,15 @@
 // Writes the LV2 bundle's Turtle files from the plug-in's own tables, so that the ports, their
 // defaults and the presets can never drift from the parameters and the factory bank:
 //
-//     gorak-lv2-turtle OUTPUT_DIRECTORY MINOR_VERSION MICRO_VERSION
+//     gorak-lv2-turtle OUTPUT_DIRECTORY MINOR_VERSION MICRO_VERSION VERSION
 //
-// manifest.ttl names the plug-in, its UI and the 64 presets; Gorak.ttl describes the ports;
-// presets.ttl holds each factory program's values, name and number.
+// manifest.ttl names the plug-in, its UI and the 64 presets; Gorak.ttl describes the plug-in (its
+// maker and version) and the ports, with the titles, groups, units and choices of
+// ParameterMetadata.h; presets.ttl holds each factory program's values, name and number.
 
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
+#include "plugin/ParameterMetadata.h"
 #include "plugin/Parameters.h"
 
 #include <cstdio>
@@ -24,9 +26,11 @@ using namespace gorak::lv2;
 const char* const kPrefixes =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -35,6 +39,7 @@ const char* const kPrefixes =
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
@@ -74,11 +79,54 @@ std::string parameterSymbol(int32_t index)
     return name.empty() ? "UNUSED" + std::to_string(index) : name;
 }
 
-std::string presetUri(int32_t program)
+std::string twoDigits(int32_t number)
 {
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", program);
-    return std::string(kPresetUriPrefix) + number;
+    char text[12];
+    std::snprintf(text, sizeof text, "%02d", number);
+    return text;
+}
+
+std::string presetUri(int32_t program) { return std::string(kPresetUriPrefix) + twoDigits(program); }
+
+/// Hosts list presets by label, each in its own order (alphabetical, or none): the program number
+/// in front, in two digits, keeps them in bank order. The program's name stays as it is.
+std::string presetLabel(int32_t program)
+{
+    return stringLiteral((twoDigits(program) + " " + FactoryBank[static_cast<size_t>(program)].name).c_str());
+}
+
+std::string groupUri(ParameterGroup group)
+{
+    return uri(std::string(kPluginUri) + "#" + ParameterGroups[static_cast<size_t>(group)].symbol);
+}
+
+/// What a parameter's port says beyond its symbol: the range, the default (program 0's value),
+/// the group, the unit and the choices. Each choice is a scale point at the value that selects
+/// it. Stepped ports are enumerations with as many range steps as choices. None is lv2:toggled
+/// or lv2:integer: a toggled port is on above 0, the two-way switches only from 0.5, and every
+/// port holds the parameter's own 0..1 value, so no range of whole numbers fits.
+std::string parameterPortDetails(int32_t index)
+{
+    const ParameterDescription& description = ParameterDescriptions[static_cast<size_t>(index)];
+    std::string details = "        lv2:default " + floatLiteral(FactoryBank[0].values[index]) + " ;\n"
+                          + "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n";
+    if (description.group == ParameterGroup::kNone)
+        return details + "        lv2:portProperty pprop:notOnGUI ;\n";
+    details += "        pg:group " + groupUri(description.group) + " ;\n";
+    if (description.unit == ParameterUnit::kCoefficient)
+        details += "        units:unit units:coef ;\n";
+    const ChoiceLabels& choices = description.choices;
+    if (choices.count > 0) {
+        details += "        lv2:portProperty lv2:enumeration ;\n"
+                   "        pprop:rangeSteps " + std::to_string(choices.count) + " ;\n";
+        for (int32_t choice = 0; choice < choices.count; ++choice) {
+            details += std::string(choice == 0 ? "        lv2:scalePoint " : "            ")
+                       + "[ rdfs:label " + stringLiteral(choices.labels[choice]) + " ; rdf:value "
+                       + floatLiteral(choiceValue(index, choice)) + " ]"
+                       + (choice + 1 < choices.count ? " ,\n" : " ;\n");
+        }
+    }
+    return details;
 }
 
 std::string manifest()
@@ -94,7 +142,7 @@ std::string manifest()
     for (int32_t program = 0; program < kNumPrograms; ++program) {
         out << "\n" << uri(presetUri(program)) << "\n    a pset:Preset ;\n"
             << "    lv2:appliesTo " << uri(kPluginUri) << " ;\n"
-            << "    rdfs:label " << stringLiteral(FactoryBank[static_cast<size_t>(program)].name) << " ;\n"
+            << "    rdfs:label " << presetLabel(program) << " ;\n"
             << "    rdfs:seeAlso <presets.ttl> .\n";
     }
     return out.str();
@@ -110,14 +158,17 @@ void controlPort(std::ostringstream& out, uint32_t index, const std::string& kin
         << extra << "    ]";
 }
 
-std::string pluginDescription(const char* minorVersion, const char* microVersion)
+std::string pluginDescription(const char* minorVersion, const char* microVersion, const char* version)
 {
-    const SynthProgram& initial = FactoryBank[0];
     std::ostringstream out;
     out << kPrefixes;
+    // A DOAP project too, the subject of its maintainer and its release.
     out << uri(kPluginUri) << "\n"
-        << "    a lv2:Plugin , lv2:InstrumentPlugin ;\n"
+        << "    a lv2:Plugin , lv2:InstrumentPlugin , doap:Project ;\n"
         << "    doap:name \"Gorak\" ;\n"
+        << "    doap:maintainer [\n        a foaf:Person ;\n        foaf:name \"The Gorak developers\"\n    ] ;\n"
+        << "    doap:release [\n        a doap:Version ;\n        doap:revision " << stringLiteral(version)
+        << "\n    ] ;\n"
         << "    rdfs:comment \"A monophonic synthesizer: two voice sections of two oscillators, resonant "
            "filters, drive, a tempo-synced delay and a reverb.\" ;\n"
         << "    lv2:minorVersion " << minorVersion << " ;\n"
@@ -127,14 +178,8 @@ std::string pluginDescription(const char* minorVersion, const char* microVersion
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui " << uri(kUiUri) << " ;\n";
     for (int32_t i = 0; i < kNumParameters; ++i) {
-        const std::string symbol = parameterSymbol(i);
-        const bool unused = std::string(parameterName(i)).empty();
-        std::string ranges = "        lv2:default " + floatLiteral(initial.values[i]) + " ;\n"
-                             + "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0 ;\n";
-        if (unused)
-            ranges += "        lv2:portProperty pprop:notOnGUI ;\n";
-        controlPort(out, static_cast<uint32_t>(i), "lv2:InputPort , lv2:ControlPort", symbol,
-                    unused ? "unused " + std::to_string(i) : symbol, ranges);
+        controlPort(out, static_cast<uint32_t>(i), "lv2:InputPort , lv2:ControlPort", parameterSymbol(i),
+                    ParameterDescriptions[static_cast<size_t>(i)].title, parameterPortDetails(i));
         out << " ;\n";
     }
     controlPort(out, kEventsInPort, "lv2:InputPort , atom:AtomPort", "events", "Events",
@@ -168,6 +213,15 @@ std::string pluginDescription(const char* minorVersion, const char* microVersion
     }
     out << uri(kProgramStateUri) << "\n    a rdfs:Class ;\n    rdfs:label \"program state\" .\n\n";
 
+    // The parts of the panel, as port groups.
+    for (size_t g = 0; g < ParameterGroups.size(); ++g) {
+        const ParameterGroupInfo& group = ParameterGroups[g];
+        out << groupUri(static_cast<ParameterGroup>(g)) << "\n    a pg:InputGroup ;\n"
+            << "    lv2:symbol " << stringLiteral(group.symbol) << " ;\n"
+            << "    lv2:name " << stringLiteral(group.title) << " ;\n"
+            << "    rdfs:label " << stringLiteral(group.title) << " .\n\n";
+    }
+
     out << uri(kUiUri) << "\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature urid:map , ui:parent , ui:idleInterface ;\n"
@@ -194,7 +248,7 @@ std::string presets()
         out << uri(presetUri(program)) << "\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo " << uri(kPluginUri) << " ;\n"
-            << "    rdfs:label " << stringLiteral(record.name) << " ;\n"
+            << "    rdfs:label " << presetLabel(program) << " ;\n"
             << "    state:state [\n"
             << "        " << uri(kProgramUri) << " \"" << program << "\"^^xsd:int ;\n"
             << "        " << uri(kProgramNameUri) << " " << stringLiteral(record.name) << "\n"
@@ -224,13 +278,13 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gorak-lv2-turtle OUTPUT_DIRECTORY MINOR_VERSION MICRO_VERSION\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: gorak-lv2-turtle OUTPUT_DIRECTORY MINOR_VERSION MICRO_VERSION VERSION\n");
         return 2;
     }
     const std::string directory = argv[1];
     const bool written = writeFile(directory + "/manifest.ttl", manifest())
-                         && writeFile(directory + "/Gorak.ttl", pluginDescription(argv[2], argv[3]))
+                         && writeFile(directory + "/Gorak.ttl", pluginDescription(argv[2], argv[3], argv[4]))
                          && writeFile(directory + "/presets.ttl", presets());
     return written ? 0 : 1;
 }

@@ -9,8 +9,9 @@ notes and settings.
 With --lv2 Ardour plays the LV2 bundle (found through LV2_PATH) instead of the VST 2 binary
 PLUGIN, and the same checks hold, against the same gorak-host renders of PLUGIN: Ardour's exports
 of the two builds agree within the same tolerances. Where LV2 differs it says so below: Ardour
-counts every port of an LV2 plug-in as a parameter, the four unnamed parameters have port names,
-and a program change inside the plug-in leaves Ardour's controls (the host's ports) as they were.
+counts every port of an LV2 plug-in as a parameter, shows the ports' readable names (the four
+unnamed parameters have names too) and the presets' labels with the program numbers in front, and
+a program change inside the plug-in leaves Ardour's controls (the host's ports) as they were.
 
 Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stays in a private
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
@@ -36,6 +37,10 @@ import xml.etree.ElementTree as ElementTree
 
 from audio_measures import compare, first_sound, fundamental, read_wav
 from midi_files import read_midi_file, write_format_0
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lv2"))
+
+from check_lv2 import parse_lv2info  # noqa: E402
 
 SKIPPED = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -79,7 +84,10 @@ PROGRAM_15 = {0: 1, 4: 0.475, 5: 0.495, 6: 0.495, 10: 1, 12: 1, 13: 0.905, 14: 0
 PROGRAM_63 = {0: 1, 4: 0.5, 5: 0.5, 8: 0.5, 12: 1, 18: 1, 19: 0.5, 28: 0.5, 29: 0.5, 32: 0.5, 33: 0.5, 60: 0.46,
               61: 1}
 PROGRAM_NAMES = {0: "I need more [TY]", 15: "303 [TY]", 29: "Background 303s... [PO]", 63: "Init"}
-PARAMETER_NAMES = {0: "OSC1", 12: "CUTOFF12", 27: "", 51: "", 52: "FX1_LEV", 55: "", 59: "", 61: "MAIN_VOL"}
+# The VST 2 name and the LV2 port's name of some parameters.
+PARAMETER_NAMES = {0: ("OSC1", "Osc 1 level"), 12: ("CUTOFF12", "Filter 1+2 cutoff"), 27: ("", "Unused 27"),
+                   51: ("", "Unused 51"), 52: ("FX1_LEV", "Delay level"), 55: ("", "Unused 55"),
+                   59: ("", "Unused 59"), 61: ("MAIN_VOL", "Main volume")}
 
 # Envelope comparisons: RMS per sixteenth note (120 BPM). The control ticks fall at other frames
 # in Ardour than in gorak-host (Ardour has run the plug-in before the export starts), which moves
@@ -145,6 +153,7 @@ class VstFormat:
     name = "lxvst"
     plugin_id = str(GORAK_ID)
     parameter_count = 62
+    maker = None  # the VST 2 build names no vendor
 
     def install(self, root, plugin, env, checks):
         """Puts the plug-in where Ardour finds it; returns what the Lua scripts name it by."""
@@ -159,8 +168,15 @@ class VstFormat:
     def is_listed(self, fact, plugin_argument):
         return len(fact) > 2 and fact[2] == plugin_argument
 
-    def parameter_name(self, index, vst_name):
+    def parameter_names(self, info):
+        return {p["index"]: p["name"] for p in info["parameters"]}
+
+    def parameter_name(self, names):
+        vst_name, _ = names
         return vst_name
+
+    def program_label(self, index, name):
+        return name
 
     def played_values(self):
         # The file's program change selected program 63 inside Gorak; Ardour's controls read the
@@ -173,6 +189,7 @@ class Lv2Format:
     name = "lv2"
     plugin_id = "urn:gorak:synth"
     parameter_count = 68  # Ardour counts every port; the 62 parameters come first
+    maker = "The Gorak developers"
 
     def __init__(self, bundle):
         self.bundle = bundle
@@ -184,8 +201,20 @@ class Lv2Format:
     def is_listed(self, fact, plugin_argument):
         return len(fact) > 1 and fact[1] == plugin_argument
 
-    def parameter_name(self, index, vst_name):
-        return vst_name or f"unused {index}"
+    def parameter_names(self, info):
+        """The ports' names as lilv reads them from the bundle."""
+        env = dict(os.environ, LV2_PATH=os.path.dirname(os.path.abspath(self.bundle)))
+        result = subprocess.run(["lv2info", self.plugin_id], capture_output=True, text=True, env=env,
+                                timeout=RUN_TIMEOUT, check=True)
+        ports, _ = parse_lv2info(result.stdout)
+        return {index: port.get("Name") for index, port in ports.items()}
+
+    def parameter_name(self, names):
+        _, port_name = names
+        return port_name
+
+    def program_label(self, index, name):
+        return f"{index:02d} {name}"
 
     def played_values(self):
         # The file's program change selected program 63 inside Gorak (the export shows it), but
@@ -298,8 +327,14 @@ def check_export(checks, label, path, frames):
 
 
 def render(host, plugin, out, options):
-    subprocess.run([host, "render", plugin, "--out", out] + options, check=True, capture_output=True,
-                   timeout=RUN_TIMEOUT)
+    # A plug-in that plays notes into silence (a planted fault) makes gorak-host exit with 1 after
+    # writing the file: the comparisons with the export then tell what is wrong.
+    if os.path.exists(out):
+        os.remove(out)
+    result = subprocess.run([host, "render", plugin, "--out", out] + options, capture_output=True,
+                            timeout=RUN_TIMEOUT)
+    if result.returncode not in (0, 1) or not os.path.exists(out):
+        raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
     return read_wav(out)[1]
 
 
@@ -334,25 +369,29 @@ def check_what_ardour_sees(checks, facts, host, plugin, plugin_argument, plugin_
                   f"Ardour's plug-in list for {plugin_argument}: {listed}")
     checks.expect(facts.get("plugin", [[None]])[0][:2] == ["Gorak", plugin_format.plugin_id],
                   f"the track's plug-in: {facts.get('plugin')}")
+    if plugin_format.maker is not None:
+        checks.expect(facts.get("plugin", [[None]])[0][2:3] == [plugin_format.maker],
+                      f"the plug-in's maker in Ardour: {facts.get('plugin')}, expected {plugin_format.maker!r}")
     checks.expect(facts.get("parameter_count") == [[str(plugin_format.parameter_count)]],
                   f"parameter count {facts.get('parameter_count')}, expected {plugin_format.parameter_count}")
     info = json.loads(subprocess.run([host, "info", plugin, "--json"], capture_output=True, text=True, check=True,
                                      timeout=RUN_TIMEOUT).stdout)
     names = {int(i): name for i, name, _, _ in facts.get("parameter", [])}
     ranges = {int(i): (float(lower), float(upper)) for i, _, lower, upper in facts.get("parameter", [])}
-    host_names = {p["index"]: plugin_format.parameter_name(p["index"], p["name"]) for p in info["parameters"]}
+    host_names = plugin_format.parameter_names(info)
     wrong = [f"{i}: {names.get(i)!r} in {ranges.get(i)}" for i in range(62)
              if names.get(i) != host_names.get(i) or ranges.get(i) != (0.0, 1.0)]
     checks.expect(not wrong, f"parameter names or ranges in Ardour: {wrong[:8]}")
-    wrong = [f"{i}: {names.get(i)!r}" for i, name in PARAMETER_NAMES.items()
-             if names.get(i) != plugin_format.parameter_name(i, name)]
+    wrong = [f"{i}: {names.get(i)!r}" for i, both in PARAMETER_NAMES.items()
+             if names.get(i) != plugin_format.parameter_name(both)]
     checks.expect(not wrong, f"parameter names in Ardour: {wrong}")
     programs = {int(i): label for i, label in facts.get("program", [])}
-    host_programs = {p["index"]: p["indexedName"] for p in info["programs"]}
+    host_programs = {p["index"]: plugin_format.program_label(p["index"], p["indexedName"]) for p in info["programs"]}
     checks.expect(programs == host_programs and len(programs) == 64,
                   f"Ardour's presets are not Gorak's 64 programs: {len(programs)} presets, differing at "
                   f"{[i for i in range(65) if programs.get(i) != host_programs.get(i)][:8]}")
-    wrong = [f"{i}: {programs.get(i)!r}" for i, name in PROGRAM_NAMES.items() if programs.get(i) != name]
+    wrong = [f"{i}: {programs.get(i)!r}" for i, name in PROGRAM_NAMES.items()
+             if programs.get(i) != plugin_format.program_label(i, name)]
     checks.expect(not wrong, f"program names in Ardour: {wrong}")
     print(f"Ardour sees {len(names)} parameters ({names.get(0)!r} .. {names.get(61)!r}) and {len(programs)} "
           f"programs ({programs.get(0)!r} .. {programs.get(63)!r})")
@@ -405,7 +444,7 @@ def check_reload(checks, facts, notes, plugin_format):
     check_values(checks, "after playing the file's program change", values_of(facts, "played"),
                  plugin_format.played_values())
     labels = [f[0] for f in facts.get("last_preset", [])]
-    checks.expect(labels[-1:] == [PROGRAM_NAMES[SECOND_PROGRAM]],
+    checks.expect(labels[-1:] == [plugin_format.program_label(SECOND_PROGRAM, PROGRAM_NAMES[SECOND_PROGRAM])],
                   f"Ardour's last preset after selecting {SECOND_PROGRAM}: {labels}")
     check_values(checks, f"after selecting program {SECOND_PROGRAM}", values_of(facts, "selected"), PROGRAM_63)
 
@@ -422,8 +461,9 @@ def check_second_export(checks, host, plugin, root, export_folder):
                   f"second export: first sound at frame {onset}, expected within one control tick")
 
     ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
-    restored_state = ["--program", str(PROGRAM)] + setting_options(SETTINGS)
-    factory_state = ["--program", str(PROGRAM)]
+    # As the session does: the program first, then the file's own program changes.
+    restored_state = ["--program", str(PROGRAM), "--keep-program-changes"] + setting_options(SETTINGS)
+    factory_state = ["--program", str(PROGRAM), "--keep-program-changes"]
     renders = {}
     # (name, kind of channel message left out of the file, plug-in state)
     for name, left_out, state in (("same", None, restored_state), ("factory", None, factory_state),

@@ -1,4 +1,5 @@
 #include "tools/host/EventSchedule.h"
+#include "tools/host/VstEventList.h"
 #include "tools/host/TempoMap.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,28 @@ TEST(TempoMapTest, SecondsAndBeatsFollowTheTempoChanges)
     // A change at beat 0 replaces the initial tempo; a tempo of 0 is ignored.
     const TempoMap replaced({{0.0, 90.0}, {1.0, 0.0}}, 120.0);
     EXPECT_DOUBLE_EQ(replaced.tempoAt(5.0), 90.0);
+}
+
+TEST(TempoMapTest, ManyChangesAreFoundAtTheirBeatsAndSeconds)
+{
+    // A change at every beat: 60 BPM on even beats (1 s a beat), 120 BPM on odd ones (0.5 s), so
+    // two beats take 1.5 s. The lookups land on the right change also exactly at its start.
+    std::vector<TempoChange> changes;
+    constexpr int kBeats = 100000;
+    for (int beat = 0; beat < kBeats; ++beat)
+        changes.push_back(TempoChange{static_cast<double>(beat), beat % 2 == 0 ? 60.0 : 120.0});
+    const TempoMap tempo(changes, 90.0);
+    for (const int beat : {0, 1, 2, 3, 4097, 50000, 99998, 99999}) {
+        const double start = 1.5 * (beat / 2) + (beat % 2 == 1 ? 1.0 : 0.0);
+        const double bpm = beat % 2 == 0 ? 60.0 : 120.0;
+        EXPECT_DOUBLE_EQ(tempo.secondsAt(beat), start) << beat;
+        EXPECT_DOUBLE_EQ(tempo.secondsAt(beat + 0.5), start + 0.5 * 60.0 / bpm) << beat;
+        EXPECT_DOUBLE_EQ(tempo.beatAt(start), beat) << beat;
+        EXPECT_DOUBLE_EQ(tempo.tempoAt(start), bpm) << beat;
+        EXPECT_DOUBLE_EQ(tempo.tempoAt(start + 0.2), bpm) << beat;
+    }
+    // Past the last change (beat 99999, 120 BPM, at 74999.5 s) its tempo goes on.
+    EXPECT_DOUBLE_EQ(tempo.secondsAt(kBeats + 1.0), 75000.5);
 }
 
 TEST(TempoMapTest, TimeRecordHasTempoAndPositionMarkedValid)

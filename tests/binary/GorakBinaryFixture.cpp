@@ -1,6 +1,7 @@
 #include "tests/binary/GorakBinaryFixture.h"
 
 #include "tools/host/EventSchedule.h"
+#include "tools/host/VstEventList.h"
 #include "tools/host/PluginInstance.h"
 
 #include <algorithm>

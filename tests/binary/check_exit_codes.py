@@ -26,7 +26,8 @@ def main():
         f.write("not a MIDI file and not a plug-in\n")
     out = os.path.join(work, "out.wav")
     missing = os.path.join(work, "missing")
-    render = ["render", gorak, "--out", out]
+    # A length of its own, so that a render without --midi or --notes is not refused for that.
+    render = ["render", gorak, "--out", out, "--seconds", "0.1"]
     # (what, arguments, environment for the probe, status, text that stderr must hold)
     cases = [
         ("no command", [], None, USAGE, "usage: gorak-host"),
@@ -43,12 +44,15 @@ def main():
         ("unknown format", render + ["--format", "mp3"], None, USAGE, "--format mp3: give float, pcm24 or pcm16"),
         ("note string field", render + ["--notes", "C4:0:1@0"], None, USAGE, 'VELOCITY "0"'),
         ("a day and more", render + ["--seconds", "90000"], None, USAGE, "--seconds 90000"),
-        ("missing plug-in", ["render", missing + ".so", "--out", out], None, INPUT_OUTPUT, "No such file or directory"),
-        ("a text file as plug-in", ["render", text, "--out", out], None, INPUT_OUTPUT, text),
+        ("missing plug-in", ["render", missing + ".so", "--out", out, "--seconds", "1"], None, INPUT_OUTPUT,
+         "No such file or directory"),
+        ("a text file as plug-in", ["render", text, "--out", out, "--seconds", "1"], None, INPUT_OUTPUT, text),
         ("missing MIDI file", render + ["--midi", missing + ".mid"], None, INPUT_OUTPUT, "No such file or directory"),
         ("not a MIDI file", render + ["--midi", text], None, INPUT_OUTPUT, "not a standard MIDI file"),
-        ("unwritable output", ["render", gorak, "--out", missing + "/out.wav"], None, INPUT_OUTPUT, "No such file or directory"),
-        ("no effect record", ["render", probe, "--out", out], "refuse", PLUGIN_FAILURE, "gave no effect record"),
+        ("unwritable output", ["render", gorak, "--out", missing + "/out.wav", "--seconds", "1"], None, INPUT_OUTPUT,
+         "No such file or directory"),
+        ("no effect record", ["render", probe, "--out", out, "--seconds", "1"], "refuse", PLUGIN_FAILURE,
+         "gave no effect record"),
         ("output not finite", ["render", probe, "--out", out, "--seconds", "0.1"], "nan", NOT_FINITE, "not finite"),
         ("info of a missing plug-in", ["info", missing + ".so"], None, INPUT_OUTPUT, "No such file or directory"),
         ("info without an effect record", ["info", probe], "refuse", PLUGIN_FAILURE, "gave no effect record"),

@@ -146,7 +146,9 @@ def check_crash(host, probe, work):
         failures.append("crash: the older file changed")
     if leftovers(target):
         failures.append(f"crash: left {leftovers(target)}")
-    print(f"crash: exit {result.returncode}; the older file stands, nothing left")
+    if "SIGSEGV, a segmentation fault" not in result.stderr or "the unfinished file is removed" not in result.stderr:
+        failures.append(f"crash: no word of what happened: {result.stderr.strip()!r}")
+    print(f"crash: exit {result.returncode}; the older file stands, nothing left: {result.stderr.strip()}")
     return failures
 
 

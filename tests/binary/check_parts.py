@@ -2,7 +2,8 @@
 """One part of a multitrack song: `gorak-host render --track/--channel/--transpose` against the
 probe plug-in, which renders the events it receives, so the test sees exactly which messages
 reached the plug-in, when, and with which note; `gorak-host midi` describes the same song; and
-through Gorak a part renders exactly as a file that holds only that part.
+through Gorak a part renders exactly as a file that holds only that part. A part without notes
+is refused.
 
     check_parts.py GORAK_HOST PROBE_PLUGIN GORAK_PLUGIN WORK_DIRECTORY
 """
@@ -14,7 +15,7 @@ import sys
 from check_render import read_wav
 from midi_files import name_event, tempo_event, write_file
 
-RATE = 1000
+RATE = 8000
 BLOCK = 300
 TAIL = 1
 DIVISION = 480
@@ -103,7 +104,6 @@ def check_probe_parts(host, probe, song, work):
         ("track 3 up an octave", ["--track", "3", "--transpose", "12"], expected_events(tracks={3}, transpose=12), None),
         ("track 2 down 37", ["--track", "2", "--transpose", "-37"], expected_events(tracks={2}, transpose=-37),
          "2 note messages moved off the keyboard"),
-        ("channel 5 is empty", ["--channel", "5"], {}, "hold no messages"),
     ]
     for name, options, expected, warning in cases:
         out = os.path.join(work, name.replace(" ", "-") + ".wav")
@@ -123,6 +123,16 @@ def check_probe_parts(host, probe, song, work):
         if warning and warning not in result.stderr:
             failures.append(f"{name}: no warning {warning!r}: {result.stderr.strip()!r}")
         print(f"{name}: {len(received)} events, {len(right)} frames")
+    # A part without notes would be a silent file: refused, with the parts that have notes.
+    for name, options in [("channel 5", ["--channel", "5"]), ("the tempo track", ["--track", "1"]),
+                          ("the drums up 100", ["--track", "4", "--transpose", "100"])]:
+        out = os.path.join(work, "empty-part.wav")
+        result = render(host, probe, song, out, options)
+        expected = "moves every note" if "--transpose" in options else "channels with notes: 1 2 10; tracks with notes: 2 3 4"
+        if result.returncode != 2 or expected not in result.stderr or os.path.exists(out):
+            failures.append(f"{name}: exit {result.returncode}, {result.stderr.strip()!r}; expected 2, {expected!r} "
+                            "and no file")
+        print(f"{name}: refused: {result.stderr.strip().splitlines()[-1]}")
     return failures
 
 

@@ -14,7 +14,7 @@ import sys
 
 from check_render import read_wav, write_tempo_change_file
 
-RATE = 1000
+RATE = 8000
 BLOCK = 300
 TAIL_SECONDS = 1
 # The file's tempo map: 120 BPM up to beat 4, then 60 BPM.
@@ -24,6 +24,7 @@ MESSAGES = [(0.0, 0xC0, 15), (0.0, 0x90, 45), (1.0, 0x90, 57), (1480 / 480, 0xB0
             (6.0, 0x80, 57)]
 
 EFF_CLOSE, EFF_SET_PROGRAM, EFF_SET_SAMPLE_RATE, EFF_SET_BLOCK_SIZE, EFF_MAINS_CHANGED = 1, 2, 10, 11, 12
+EFF_GET_PROGRAM_NAME_INDEXED = 29
 
 
 def seconds_at(beat):
@@ -45,7 +46,7 @@ def render(host, probe, work, name, extra):
     midi = os.path.join(work, "tempo-change.mid")
     write_tempo_change_file(midi)
     command = [host, "render", probe, "--out", out, "--midi", midi, "--sr", str(RATE), "--block", str(BLOCK),
-               "--tail", str(TAIL_SECONDS), "--program", "2", "--param", "1=0.25"] + extra
+               "--tail", str(TAIL_SECONDS), "--program", "2", "--keep-program-changes", "--param", "1=0.25"] + extra
     subprocess.run(command, check=True, capture_output=True, env=dict(os.environ, GORAK_PROBE_LOG=log))
     _, samples = read_wav(out)
     with open(log) as f:
@@ -73,7 +74,8 @@ def check_run(left, right, log, accumulate):
     call = "process" if accumulate else "processReplacing"
     blocks = [min(BLOCK, frames - start) for start in range(0, frames, BLOCK)]
     setup = ["dispatch 0 0 0 0", f"dispatch {EFF_SET_SAMPLE_RATE} 0 0 {RATE}", f"dispatch {EFF_SET_BLOCK_SIZE} 0 {BLOCK} 0",
-             f"dispatch {EFF_SET_PROGRAM} 0 2 0", "setParameter 1 0.25", f"dispatch {EFF_MAINS_CHANGED} 0 1 0"]
+             f"dispatch {EFF_SET_PROGRAM} 0 2 0", f"dispatch {EFF_GET_PROGRAM_NAME_INDEXED} 2 -1 0",
+             "setParameter 1 0.25", f"dispatch {EFF_MAINS_CHANGED} 0 1 0"]
     ending = [f"dispatch {EFF_MAINS_CHANGED} 0 0 0", f"dispatch {EFF_CLOSE} 0 0 0"]
     if log[:len(setup)] != setup:
         failures.append(f"the calls before the first block: {log[:len(setup)]}, expected {setup}")

@@ -112,7 +112,7 @@ def check_formats(host, plugin, work, notes):
                 failures.append(f"{name}: largest error {max(errors):.3f} steps, mean {mean:.4f}; expected below 1.5 "
                                 "and near 0 (TPDF dither of one step)")
             print(f"{name}: within {max(errors):.3f} steps of the float render, mean error {mean:+.4f}")
-    piped = subprocess.run([host, "render", plugin, "--notes", notes, "--out", "-"], capture_output=True)
+    piped = subprocess.run([host, "render", plugin, "--notes", notes, "--out", "-", "-v"], capture_output=True)
     if "float" in renders:
         with open(renders["float"], "rb") as f:
             on_disk = f.read()
@@ -140,8 +140,8 @@ def main():
          48000, 72000, 6, 100),
         ("notes-tempo", ["--notes", notes, "--tempo", "60", "--tail", "0.5", "--block", "4096"],
          44100, frames_of(2.75 + 0.5), 6, 4096),
-        ("midi-tempo-change", ["--midi", midi, "--tail", "1", "--program", "15", "--param", "CUTOFF12=0.4",
-                               "--param", "61=0.8"], 44100, 5 * 44100, 6, 512),
+        ("midi-tempo-change", ["--midi", midi, "--tail", "1", "--program", "15", "--keep-program-changes",
+                               "--param", "CUTOFF12=0.4", "--param", "61=0.8"], 44100, 5 * 44100, 6, 512),
         ("notes-accumulate", ["--notes", notes, "--accumulate"], 44100, frames_of(1.375 + 2.0), 6, 512),
         ("silence", ["--seconds", "0.01", "--block", "64"], 44100, 441, 0, 64),
     ]
@@ -149,7 +149,8 @@ def main():
     rendered = {}
     for name, options, rate, frames, events, block in cases:
         out = os.path.join(work, name + ".wav")
-        result = subprocess.run([host, "render", plugin, "--out", out] + options, capture_output=True, text=True)
+        result = subprocess.run([host, "render", plugin, "--out", out, "--verbose"] + options, capture_output=True,
+                                text=True)
         if result.returncode != 0:
             failures.append(f"{name}: exit {result.returncode}: {result.stderr.strip()}")
             continue

@@ -1,8 +1,12 @@
 // The built bundle's Turtle files, read through lilv as hosts read them, against the plug-in's
-// own tables: every port default and every preset value is the factory value, bit for bit.
+// own tables: every port default and every preset value is the factory value, bit for bit, and
+// every port shows the title, group, unit and choices of ParameterMetadata.h.
 
+#include "engine/ParameterChoice.h"
+#include "engine/TruncationRounding.h"
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
+#include "plugin/ParameterMetadata.h"
 #include "plugin/Parameters.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +99,9 @@ TEST_F(Lv2Bundle, EveryPresetIsItsFactoryProgram)
         lilv_node_free(preset);
         ASSERT_NE(state, nullptr) << uri;
         const SynthProgram& factory = FactoryBank[static_cast<size_t>(program)];
-        EXPECT_STREQ(lilv_state_get_label(state), factory.name) << uri;
+        char label[48];
+        std::snprintf(label, sizeof label, "%02d %s", program, factory.name);
+        EXPECT_STREQ(lilv_state_get_label(state), label) << uri;
         values.bySymbol.clear();
         lilv_state_emit_port_values(state, &collectPortValue, &values);
         EXPECT_EQ(values.bySymbol.size(), static_cast<size_t>(kNumParameters)) << uri;
@@ -106,6 +112,91 @@ TEST_F(Lv2Bundle, EveryPresetIsItsFactoryProgram)
         }
         lilv_state_free(state);
     }
+}
+
+/// A node the test owns, freed with it.
+struct Node {
+    explicit Node(LilvNode* owned) : node(owned) {}
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node() { lilv_node_free(node); }
+    std::string text() const { return node != nullptr ? lilv_node_as_string(node) : ""; }
+    LilvNode* node;
+};
+
+/// The choice a value selects, as the engine reads the parameter while it renders.
+int32_t engineChoice(int32_t index, float value)
+{
+    const TruncationRounding rounding;
+    return ParameterTable[static_cast<size_t>(index)].reading == ParameterReading::kSwitch
+               ? switchPosition(value)
+               : parameterChoice(index, value);
+}
+
+TEST_F(Lv2Bundle, PortsShowTheTitlesGroupsUnitsAndChoicesOfTheParameterTable)
+{
+    ASSERT_NE(plugin, nullptr);
+    const Node enumeration(lilv_new_uri(world, LV2_CORE__enumeration));
+    const Node notOnGui(lilv_new_uri(world, "http://lv2plug.in/ns/ext/port-props#notOnGUI"));
+    const Node rangeSteps(lilv_new_uri(world, "http://lv2plug.in/ns/ext/port-props#rangeSteps"));
+    const Node unit(lilv_new_uri(world, "http://lv2plug.in/ns/extensions/units#unit"));
+    const Node coefficient(lilv_new_uri(world, "http://lv2plug.in/ns/extensions/units#coef"));
+    const Node group(lilv_new_uri(world, "http://lv2plug.in/ns/ext/port-groups#group"));
+    const Node label(lilv_new_uri(world, "http://www.w3.org/2000/01/rdf-schema#label"));
+    for (int32_t i = 0; i < kNumParameters; ++i) {
+        const ParameterDescription& description = ParameterDescriptions[static_cast<size_t>(i)];
+        SCOPED_TRACE(symbolOf(i));
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
+        EXPECT_EQ(Node(lilv_port_get_name(plugin, port)).text(), description.title);
+
+        const Node portGroup(lilv_port_get(plugin, port, group.node));
+        EXPECT_EQ(lilv_port_has_property(plugin, port, notOnGui.node), description.group == ParameterGroup::kNone);
+        if (description.group == ParameterGroup::kNone) {
+            EXPECT_EQ(portGroup.node, nullptr);
+        } else {
+            ASSERT_NE(portGroup.node, nullptr);
+            const ParameterGroupInfo& expected = ParameterGroups[static_cast<size_t>(description.group)];
+            EXPECT_EQ(portGroup.text(), std::string(lv2::kPluginUri) + "#" + expected.symbol);
+            EXPECT_EQ(Node(lilv_world_get(world, portGroup.node, label.node, nullptr)).text(), expected.title);
+        }
+
+        const Node portUnit(lilv_port_get(plugin, port, unit.node));
+        EXPECT_EQ(portUnit.node != nullptr && lilv_node_equals(portUnit.node, coefficient.node),
+                  description.unit == ParameterUnit::kCoefficient);
+        EXPECT_EQ(portUnit.node == nullptr, description.unit == ParameterUnit::kNone);
+
+        // Every choice is a scale point with its words, at a value that selects that choice.
+        const ChoiceLabels& choices = description.choices;
+        EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration.node), choices.count > 0);
+        const Node steps(lilv_port_get(plugin, port, rangeSteps.node));
+        EXPECT_EQ(steps.node != nullptr ? lilv_node_as_int(steps.node) : 0, choices.count);
+        LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
+        std::map<std::string, float> pointValues;
+        LILV_FOREACH (scale_points, p, points) {
+            const LilvScalePoint* point = lilv_scale_points_get(points, p);
+            pointValues[lilv_node_as_string(lilv_scale_point_get_label(point))] =
+                lilv_node_as_float(lilv_scale_point_get_value(point));
+        }
+        lilv_scale_points_free(points);
+        EXPECT_EQ(pointValues.size(), static_cast<size_t>(choices.count));
+        for (int32_t choice = 0; choice < choices.count; ++choice) {
+            const auto found = pointValues.find(choices.labels[choice]);
+            ASSERT_NE(found, pointValues.end()) << choices.labels[choice];
+            EXPECT_EQ(found->second, choiceValue(i, choice)) << choices.labels[choice];
+            EXPECT_EQ(engineChoice(i, found->second), choice) << choices.labels[choice];
+        }
+    }
+}
+
+TEST_F(Lv2Bundle, NamesItsMakerAndItsVersion)
+{
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(Node(lilv_plugin_get_author_name(plugin)).text(), "The Gorak developers");
+    const Node release(lilv_new_uri(world, "http://usefulinc.com/ns/doap#release"));
+    const Node revision(lilv_new_uri(world, "http://usefulinc.com/ns/doap#revision"));
+    const Node version(lilv_world_get(world, lilv_plugin_get_uri(plugin), release.node, nullptr));
+    ASSERT_NE(version.node, nullptr);
+    EXPECT_EQ(Node(lilv_world_get(world, version.node, revision.node, nullptr)).text(), GORAK_DISPLAY_VERSION);
 }
 
 }  // namespace

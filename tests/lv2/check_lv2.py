@@ -7,9 +7,10 @@
     check_lv2.py ui       BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO WORK_DIRECTORY
 
 validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 schemas.
-lv2info: Debian's lv2info lists the ports (62 parameters named and ranged as the VST 2
-parameters, program 0's values as defaults, an event input, two audio outputs, two level outputs,
-a notify output) and the 64 presets named as the VST 2 programs.
+lv2info: Debian's lv2info lists the ports (62 parameters with the VST 2 parameters' names as
+symbols, readable names, the VST 2 ranges, program 0's values as defaults, an event input, two
+audio outputs, two level outputs, a notify output) and the 64 presets labelled as the VST 2
+programs with their numbers in front ("15 303 [TY]"), and names the maker.
 render: gorak-lv2-host renders the same events at the same block size as gorak-host renders
 the VST 2 plug-in, case by case, and the two WAV files are the same bytes; the host's tempo
 changes the render (glide and delay follow it); a state saved and restored renders the same.
@@ -44,12 +45,23 @@ def vst_info(host, plugin):
     return json.loads(run([host, "info", plugin, "--json"]))
 
 
+def is_vocabulary(folder):
+    """Whether a bundle of the LV2 folder is one of the vocabularies (LV2's specifications, the
+    RDF schemas): the plug-ins installed beside them are not checked with ours."""
+    try:
+        with open(os.path.join(folder, "manifest.ttl"), errors="replace") as f:
+            manifest = f.read()
+    except OSError:
+        return False
+    return "lv2:Specification" in manifest or "owl:Ontology" in manifest
+
+
 def check_validate(bundle, schemas):
     if shutil.which("sord_validate") is None:
         print("sord_validate is not installed: skipped")
         return None
     schema_files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(schemas)
-                          for name in names if name.endswith(".ttl"))
+                          if is_vocabulary(folder) for name in names if name.endswith(".ttl"))
     bundle_files = sorted(os.path.join(bundle, name) for name in os.listdir(bundle) if name.endswith(".ttl"))
     result = subprocess.run(["sord_validate"] + schema_files + bundle_files, capture_output=True, text=True)
     output = result.stdout + result.stderr
@@ -94,9 +106,12 @@ def check_lv2info(bundle, host, plugin):
         print("lv2info is not installed: skipped")
         return None
     env = dict(os.environ, LV2_PATH=os.path.dirname(os.path.abspath(bundle)))
-    ports, presets = parse_lv2info(run(["lv2info", PLUGIN_URI], env=env))
+    text = run(["lv2info", PLUGIN_URI], env=env)
+    ports, presets = parse_lv2info(text)
     info = vst_info(host, plugin)
     failures = []
+    if not re.search(r"^\tAuthor:\s+The Gorak developers$", text, re.MULTILINE):
+        failures.append("lv2info names no maker (doap:maintainer)")
     for parameter in info["parameters"]:
         index, port = parameter["index"], ports.get(parameter["index"], {})
         symbol = parameter["name"] or f"UNUSED{index}"
@@ -105,6 +120,9 @@ def check_lv2info(bundle, host, plugin):
         for key, value in expected.items():
             if port.get(key) != value:
                 failures.append(f"port {index}: {key} {port.get(key)!r}, expected {value!r}")
+        # The symbol is what hosts keep; the name is for reading.
+        if not port.get("Name") or port.get("Name") == symbol:
+            failures.append(f"port {index}: the name {port.get('Name')!r} is not a readable one")
         if not any(t.endswith("#ControlPort") for t in port.get("types", [])) or \
                 not any(t.endswith("#InputPort") for t in port.get("types", [])):
             failures.append(f"port {index} is not a control input: {port.get('types')}")
@@ -119,9 +137,10 @@ def check_lv2info(bundle, host, plugin):
             failures.append(f"port {index}: {port.get('Symbol')} {types}, expected {symbol} {kind} {direction}")
     if len(ports) != 68:
         failures.append(f"{len(ports)} ports, expected 68")
-    names = [program["name"] for program in info["programs"]] if "programs" in info else []
-    if sorted(presets) != sorted(names) or len(presets) != 64:
-        failures.append(f"presets {sorted(presets)[:5]}... ({len(presets)}), expected the 64 program names")
+    labels = [f"{p['index']:02d} {p['name']}" for p in info["programs"]] if "programs" in info else []
+    if sorted(presets) != labels or len(presets) != 64:
+        failures.append(f"presets {sorted(presets)[:5]}... ({len(presets)}), expected the 64 program names "
+                        f"after their numbers, in bank order when sorted")
     print(f"lv2info: {len(ports)} ports, {len(presets)} presets; parameters as the VST 2 plug-in's "
           f"{'agree' if not failures else 'differ'}")
     return failures
@@ -137,7 +156,7 @@ RENDER_CASES = [
                                                 "--tempo", "150"],
      ["--preset", PRESET + "41", "--state-roundtrip"], ["--program", "41"]),
     ("preset-63-odd-blocks", lambda midi: ["--midi", midi, "--block", "1013", "--sr", "96000"],
-     ["--preset", PRESET + "63"], ["--program", "63"]),
+     ["--preset", PRESET + "63"], ["--program", "63", "--keep-program-changes"]),
 ]
 
 

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""Runs every shell command that README.md shows, so that none of them goes stale.
+"""Runs every shell command that the README and the documents beside it show, so that none of them
+goes stale.
 
 Each command block (see readme_blocks.py) runs as one bash script with errexit and pipefail, in
-order, in a scratch copy of the source tree whose build/release is the build under test; HOME and
-TMPDIR point into the scratch folder, so commands that install into ~/.vst or make a Wine prefix
-leave nothing behind. A block fails the test when it exits with a non-zero status. Blocks are
+order, document by document in the order given, in one scratch copy of the source tree whose
+build/release is the build under test; HOME and TMPDIR point into the scratch folder, so commands
+that install into ~/.vst or make a Wine prefix leave nothing behind. A block fails the test when it exits with a non-zero status. Blocks are
 not run when they are:
   - marked `<!-- not run: REASON -->` (the reason is printed);
   - made only of commands that .ci/run runs (./build.sh test and the like): CI runs them.
 A block that calls build.sh without being either fails: it would rebuild the tree under test.
 
-    check_readme_commands.py SOURCE_DIR BUILD_DIR WORK_DIR
+    check_readme_commands.py SOURCE_DIR BUILD_DIR WORK_DIR DOCUMENT...
+
+DOCUMENT is a Markdown file's path relative to SOURCE_DIR (README.md, docs/DEVELOPING.md).
 """
 import os
 import shutil
@@ -78,7 +81,7 @@ def block_environment(scratch):
     return environment
 
 
-def run_block(block, tree, environment):
+def run_block(block, where, tree, environment):
     """(exit status or None after the time limit, standard error, standard output) of a block."""
     script = "set -eo pipefail\n" + BLOCK_PROLOGUE + block.text + "\n"
     for _ in range(xserver.ATTEMPTS):
@@ -93,7 +96,7 @@ def run_block(block, tree, environment):
             return None, f"still running after {BLOCK_TIMEOUT_SECONDS} s\n{errors}", output
         if process.returncode == 0 or not xserver.server_loss(errors):
             break
-        print(f"README.md line {block.line}: the X server was lost, the block runs again: "
+        print(f"{where}: the X server was lost, the block runs again: "
               f"{xserver.server_loss(errors)}")
     return process.returncode, errors, output
 
@@ -105,11 +108,15 @@ def tail(text, count=30):
 
 def main():
     source, build, work = (os.path.abspath(argument) for argument in sys.argv[1:4])
-    with open(os.path.join(source, "README.md")) as f:
-        readme_blocks = [block for block in blocks(f.read()) if block.is_command]
-    if not readme_blocks:
-        print("README.md shows no commands")
-        return 1
+    documents = sys.argv[4:]
+    command_blocks = []
+    for document in documents:
+        with open(os.path.join(source, document)) as f:
+            found = [(document, block) for block in blocks(f.read()) if block.is_command]
+        if not found:
+            print(f"{document} shows no commands")
+            return 1
+        command_blocks += found
     in_ci = ci_commands(source)
 
     shutil.rmtree(work, ignore_errors=True)
@@ -118,8 +125,8 @@ def main():
     environment = block_environment(work)
 
     failures, ran, by_ci, not_run = [], 0, 0, 0
-    for block in readme_blocks:
-        where = f"README.md line {block.line}"
+    for document, block in command_blocks:
+        where = f"{document} line {block.line}"
         commands = command_lines(block.text)
         if block.not_run_reason is not None:
             not_run += 1
@@ -135,7 +142,7 @@ def main():
                             f"runs, or be marked <!-- not run: REASON -->")
             continue
         started = time.monotonic()
-        status, errors, output = run_block(block, tree, environment)
+        status, errors, output = run_block(block, where, tree, environment)
         seconds = time.monotonic() - started
         ran += 1
         if status == 0:

@@ -2,8 +2,9 @@
 """What README.md says about the plug-in's programs and parameters holds for the built plug-in,
 as `gorak-host info --json` reads them through its entry: the table of factory programs (the one
 whose header starts with "| # | program |") lists every program once, in order, under the name
-the plug-in gives it, and every parameter name the host shows is explained (written in backticks
-somewhere in the README).
+the plug-in gives it; the table of categories (headed "| category | programs |", each cell a list
+of "NUMBER NAME" joined by " · ") puts every program in exactly one category, under its name; and
+every parameter name the host shows is explained (written in backticks somewhere in the README).
 
     check_readme_facts.py GORAK_HOST PLUGIN README
 """
@@ -13,6 +14,8 @@ import subprocess
 import sys
 
 PROGRAM_TABLE_HEADER = re.compile(r"^\|\s*#\s*\|\s*program\s*\|", re.IGNORECASE)
+CATEGORY_TABLE_HEADER = re.compile(r"^\|\s*category\s*\|\s*programs\s*\|", re.IGNORECASE)
+CATEGORY_ENTRY = re.compile(r"^(\d+) (.+)$")
 
 
 def table_rows(lines, start):
@@ -25,12 +28,42 @@ def table_rows(lines, start):
     return rows
 
 
-def program_table(readme):
+def the_table(readme, header, title):
     lines = readme.splitlines()
-    starts = [i for i, line in enumerate(lines) if PROGRAM_TABLE_HEADER.match(line)]
+    starts = [i for i, line in enumerate(lines) if header.match(line)]
     if len(starts) != 1:
-        return None, f"README.md has {len(starts)} tables headed '| # | program |', expected one"
+        return None, f"README.md has {len(starts)} tables headed '{title}', expected one"
     return table_rows(lines, starts[0]), None
+
+
+def program_table(readme):
+    return the_table(readme, PROGRAM_TABLE_HEADER, "| # | program |")
+
+
+def check_categories(readme, programs):
+    rows, problem = the_table(readme, CATEGORY_TABLE_HEADER, "| category | programs |")
+    if problem:
+        return [problem]
+    names = {p["index"]: p["name"] for p in programs}
+    failures, placed = [], {}
+    for row in rows:
+        if len(row) != 2 or not row[0]:
+            failures.append(f"category row {row}: give the category and its programs")
+            continue
+        for entry in row[1].split(" · "):
+            match = CATEGORY_ENTRY.match(entry.strip())
+            if not match or int(match.group(1)) not in names:
+                failures.append(f"category {row[0]!r}: {entry!r} is not a program's number and name")
+                continue
+            number, name = int(match.group(1)), match.group(2)
+            if name != names[number]:
+                failures.append(f"category {row[0]!r}: program {number} is {names[number]!r}, not {name!r}")
+            placed.setdefault(number, []).append(row[0])
+    for number in sorted(names):
+        if len(placed.get(number, [])) != 1:
+            failures.append(f"program {number} {names[number]!r} is in {len(placed.get(number, []))} categories: "
+                            f"{placed.get(number, [])}")
+    return failures
 
 
 def check_programs(readme, programs):
@@ -65,7 +98,8 @@ def main():
                                      text=True).stdout)
     with open(readme_path) as f:
         readme = f.read()
-    failures = check_programs(readme, info["programs"]) + check_parameters(readme, info["parameters"])
+    failures = (check_programs(readme, info["programs"]) + check_categories(readme, info["programs"])
+                + check_parameters(readme, info["parameters"]))
     for failure in failures:
         print(failure)
     named = sum(1 for p in info["parameters"] if p["name"])

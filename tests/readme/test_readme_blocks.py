@@ -104,21 +104,40 @@ def heading_anchors(markdown):
     return anchors
 
 
+# The README and the developer material it links to; the command test runs the blocks of both.
+DOCUMENTS = ("README.md", "docs/DEVELOPING.md")
+
+
+def read(document):
+    with open(os.path.join(REPOSITORY, document)) as f:
+        return f.read()
+
+
 class ReadmeTest(unittest.TestCase):
     def setUp(self):
-        with open(os.path.join(REPOSITORY, "README.md")) as f:
-            self.readme = f.read()
+        self.readme = read("README.md")
 
-    def test_the_readme_shows_commands_and_its_first_lines_are_the_two_build_commands(self):
+    def test_the_documents_show_commands_and_the_readmes_first_lines_are_the_two_build_commands(self):
         found_blocks = blocks(self.readme)
-        self.assertGreater(sum(1 for b in found_blocks if b.is_command), 10)
+        self.assertGreater(sum(1 for document in DOCUMENTS for b in blocks(read(document)) if b.is_command), 10)
         self.assertEqual(command_lines(found_blocks[0].text), ["./build.sh demo", "./build.sh test"])
 
-    def test_links_within_the_readme_lead_to_its_headings(self):
-        anchors = heading_anchors(self.readme)
-        for target in re.findall(r"\]\(#([^)]+)\)", self.readme):
-            with self.subTest(target):
-                self.assertIn(target, anchors)
+    def test_links_between_the_documents_lead_to_files_and_headings(self):
+        for document in DOCUMENTS:
+            folder = os.path.dirname(document)
+            for target in re.findall(r"\]\(([^)\s]+)\)", read(document)):
+                if re.match(r"^[a-z]+:", target):
+                    continue  # a web address
+                path, _, anchor = target.partition("#")
+                linked = os.path.normpath(os.path.join(folder, path)) if path else document
+                with self.subTest(document=document, target=target):
+                    self.assertTrue(os.path.exists(os.path.join(REPOSITORY, linked)))
+                    if anchor:
+                        self.assertIn(anchor, heading_anchors(read(linked)))
+
+    def test_the_readme_links_to_the_developer_material(self):
+        self.assertIn("](docs/DEVELOPING.md)", self.readme)
+        self.assertGreater(sum(1 for b in blocks(read("docs/DEVELOPING.md")) if b.is_command), 5)
 
     def test_the_pictures_it_shows_are_in_the_tree(self):
         pictures = re.findall(r"!\[[^\]]*\]\(([^)\s]+)\)", self.readme)

@@ -270,15 +270,33 @@ TEST(Lamps, ThreeStateLampsShowDarkRedAndGreen) {
     }
 }
 
-TEST(Lamps, PushLampsShowGreyAndLit) {
+TEST(Lamps, PushLampsShowDarkAndLit) {
     for (int32_t id : {140, 141}) {
         SCOPED_TRACE(id);
         const Dib dib = loadBitmap(id);
-        const Rgb grey = stateCentre(dib, 2, 0);
+        const Rgb dark = stateCentre(dib, 2, 0);
         const Rgb lit = stateCentre(dib, 2, 1);
-        EXPECT_LT(std::abs(grey.r - grey.b), 30);
-        EXPECT_LT(std::abs(grey.r - grey.g), 30);
-        EXPECT_GT(lit.luminance(), grey.luminance() + 40);
+        EXPECT_LT(std::abs(dark.r - dark.b), 30);
+        EXPECT_LT(std::abs(dark.r - dark.g), 30);
+        EXPECT_GT(lit.luminance(), dark.luminance() + 80);
+    }
+}
+
+// Off must look off beside any other lamp: every kind is off in the same dark face, far darker
+// than any lamp that is lit (a light grey "off" reads as lit beside the dark ones).
+TEST(Lamps, EveryKindOfLampIsOffInTheSameDarkFace) {
+    const struct {
+        int32_t id;
+        int states;
+    } lamps[] = {{138, 3}, {139, 3}, {140, 2}, {141, 2}};
+    const Rgb off = stateCentre(loadBitmap(138), 3, 0);
+    EXPECT_LT(off.luminance(), 70);
+    for (const auto& lamp : lamps) {
+        SCOPED_TRACE(lamp.id);
+        const Dib dib = loadBitmap(lamp.id);
+        EXPECT_EQ(stateCentre(dib, lamp.states, 0), off);
+        for (int state = 1; state < lamp.states; ++state)
+            EXPECT_GT(stateCentre(dib, lamp.states, state).luminance(), off.luminance() + 80) << "state " << state;
     }
 }
 

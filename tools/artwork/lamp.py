@@ -1,6 +1,7 @@
 """Lamp switches, drawn opaquely: each state image carries the panel colour around its lamp.
 The three-state lamps (16 x 9) are a small lens, dark, red or green; the two-state push lamps
-(17 x 11) are a button, grey or lit."""
+(17 x 11) are a button, dark or lit. Every kind of lamp is off in the same dark face, so that
+off reads as off at a glance beside any other lamp."""
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
@@ -26,6 +27,11 @@ def _vertical_blend(size, top, bottom):
     return Image.composite(Image.new("RGB", ramp.size, bottom), Image.new("RGB", ramp.size, top), ramp)
 
 
+# The face of every lamp that is off, top to bottom, and the strength of its shine (of 255).
+OFF_FACE = ((66, 72, 88), (30, 34, 44))
+OFF_SHINE = 50
+
+
 def _finish(image, size):
     return image.resize(size, Image.BOX)
 
@@ -48,16 +54,16 @@ def lens_image(size, lens_box, colour, lit, surface):
     if lit:
         face = _vertical_blend(size, style.mix(colour, (255, 255, 255), 0.42), style.scale(colour, 0.8))
     else:
-        face = _vertical_blend(size, (66, 72, 88), (30, 34, 44))
+        face = _vertical_blend(size, *OFF_FACE)
     image = Image.composite(face, image, _rounded(size, lens_box, 1.6, 255))
     shine = _rounded(size, (left + 1.2, top + 0.6, right - 1.2, top + 1.6), 0.5, 255)
     image = Image.composite(Image.new("RGB", big, (255, 255, 255)), image,
-                            shine.point(lambda a: a * (120 if lit else 50) // 255))
+                            shine.point(lambda a: a * (120 if lit else OFF_SHINE) // 255))
     return _finish(image, size)
 
 
 def button_image(size, face_box, colour, lit, surface):
-    """One state of a push lamp: a raised button whose face is grey or glows."""
+    """One state of a push lamp: a raised button whose face is dark or glows."""
     s = SUPERSAMPLE
     big = (size[0] * s, size[1] * s)
     image = Image.new("RGB", big, surface)
@@ -67,11 +73,11 @@ def button_image(size, face_box, colour, lit, surface):
     if lit:
         face = _vertical_blend(size, style.mix(colour, (255, 255, 255), 0.6), style.scale(colour, 0.82))
     else:
-        face = _vertical_blend(size, (150, 156, 170), (86, 92, 106))
+        face = _vertical_blend(size, *OFF_FACE)
     image = Image.composite(face, image, _rounded(size, face_box, 1.8, 255))
     shine = _rounded(size, (left + 1, top + 0.7, right - 1, top + 1.9), 0.6, 255)
     image = Image.composite(Image.new("RGB", big, (255, 255, 255)), image,
-                            shine.point(lambda a: a * (150 if lit else 90) // 255))
+                            shine.point(lambda a: a * (150 if lit else OFF_SHINE) // 255))
     return _finish(image, size)
 
 
@@ -98,7 +104,7 @@ def three_state_lamp(surface):
 
 
 def push_lamp(face_box, colour, surface):
-    """Grey, lit, stacked top to bottom."""
+    """Dark, lit, stacked top to bottom."""
     size = (17, 11)
     return stack([button_image(size, face_box, colour, False, surface),
                   button_image(size, face_box, colour, True, surface)])

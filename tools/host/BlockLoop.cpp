@@ -4,32 +4,29 @@
 
 namespace gorak::host {
 
-BlockLoop::BlockLoop(PluginSession& pluginSession, HostContext& hostContext,
-                     const std::vector<ScheduledEvent>& scheduledEvents, const TempoMap& tempoMap,
-                     float rate, int32_t frames, int64_t total)
-    : session(pluginSession), host(hostContext), events(scheduledEvents), tempo(tempoMap),
-      sampleRate(rate), blockSize(frames), totalFrames(total),
-      eventList(largestBlockEventCount(scheduledEvents, frames))
+BlockLoop::BlockLoop(PluginSession& pluginSession, const std::vector<ScheduledEvent>& scheduledEvents,
+                     const TempoMap& tempoMap, double rate, int32_t frames, int64_t total)
+    : session(pluginSession), events(scheduledEvents), tempo(tempoMap), sampleRate(rate), blockSize(frames),
+      totalFrames(total)
 {
-    host.timeInfo = &time;
-}
-
-BlockLoop::~BlockLoop()
-{
-    host.timeInfo = nullptr;
 }
 
 int32_t BlockLoop::prepare()
 {
     blockFrames = static_cast<int32_t>(std::min<int64_t>(blockSize, totalFrames - position));
-    fillTimeInfo(time, tempo, position, sampleRate);
-    blockEvents = eventList.fill(events, nextEvent, position, blockFrames);
+    const double seconds = static_cast<double>(position) / sampleRate;
+    BlockTransport transport;
+    transport.samplePosition = position;
+    transport.sampleRate = sampleRate;
+    transport.beat = tempo.beatAt(seconds);
+    transport.beatsPerMinute = tempo.tempoAt(seconds);
+    session.prepareBlock(transport, events, nextEvent, blockFrames);
     return blockFrames;
 }
 
 void BlockLoop::run()
 {
-    session.processBlock(blockEvents, blockFrames);
+    session.runBlock();
     position += blockFrames;
 }
 

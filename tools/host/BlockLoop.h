@@ -1,7 +1,7 @@
 #pragma once
 // The host's transport: walks a session through the time line block by block. Each block first
-// gets its time record and its event list (prepare), then the plug-in's calls (run), so that a
-// caller can time the plug-in's work alone.
+// gets its time and its events (prepare), then the plug-in's calls (run), so that a caller can
+// time the plug-in's work alone.
 
 #include "tools/host/EventSchedule.h"
 #include "tools/host/PluginSession.h"
@@ -14,16 +14,15 @@ namespace gorak::host {
 
 class BlockLoop {
 public:
-    BlockLoop(PluginSession& session, HostContext& host, const std::vector<ScheduledEvent>& events,
-              const TempoMap& tempo, float sampleRate, int32_t blockSize, int64_t totalFrames);
-    ~BlockLoop();
+    BlockLoop(PluginSession& session, const std::vector<ScheduledEvent>& events, const TempoMap& tempo,
+              double sampleRate, int32_t blockSize, int64_t totalFrames);
     BlockLoop(const BlockLoop&) = delete;
     BlockLoop& operator=(const BlockLoop&) = delete;
 
     bool finished() const { return position >= totalFrames; }
-    /// The next block's time record and events; returns its frame count.
+    /// The next block's time and events; returns its frame count.
     int32_t prepare();
-    /// effProcessEvents and the audio call of the prepared block.
+    /// The plug-in's calls for the prepared block.
     void run();
 
     int64_t framesDone() const { return position; }
@@ -31,7 +30,6 @@ public:
 
 private:
     PluginSession& session;
-    HostContext& host;
     const std::vector<ScheduledEvent>& events;
     const TempoMap& tempo;
     double sampleRate;
@@ -40,9 +38,6 @@ private:
     int64_t position = 0;
     size_t nextEvent = 0;
     int32_t blockFrames = 0;
-    const vst::VstEvents* blockEvents = nullptr;
-    BlockEventList eventList;
-    vst::VstTimeInfo time{};
 };
 
 }  // namespace gorak::host

@@ -25,19 +25,46 @@ volatile std::sig_atomic_t receivedSignal = 0;
 const char* volatile temporaryFile = nullptr;
 
 #if !defined(_WIN32)
-/// A plug-in that crashes takes the host with it; the unfinished file goes first.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+/// A plug-in that crashes takes the host with it; the unfinished file goes first, and a line
+/// says what happened before the shell's "Segmentation fault".
+struct FaultSignal {
+    int signal;
+    const char* message;
+};
+constexpr FaultSignal kFaultSignals[] = {
+    {SIGSEGV, "gorak-host: SIGSEGV, a segmentation fault (an access to memory that is not there), most likely in the plug-in"},
+    {SIGBUS, "gorak-host: SIGBUS, a bus error (a read of a file or memory that is gone), most likely in the plug-in"},
+    {SIGFPE, "gorak-host: SIGFPE, an arithmetic fault (a division by zero), most likely in the plug-in"},
+    {SIGILL, "gorak-host: SIGILL, an illegal instruction (code for another processor?), most likely in the plug-in"},
+    {SIGABRT, "gorak-host: SIGABRT, the program aborted itself, most likely in the plug-in"},
+};
 struct sigaction previousFaultActions[std::size(kFaultSignals)];
+
+/// write() is safe in a signal handler; the stdio functions are not.
+void writeText(const char* text)
+{
+    size_t length = 0;
+    while (text[length] != '\0')
+        ++length;
+    if (write(STDERR_FILENO, text, length) < 0)
+        return;
+}
 
 extern "C" void onFault(int signal, siginfo_t* information, void*)
 {
-    if (const char* path = temporaryFile)
+    for (const FaultSignal& fault : kFaultSignals)
+        if (fault.signal == signal)
+            writeText(fault.message);
+    if (const char* path = temporaryFile) {
         unlink(path);
+        writeText("; the unfinished file is removed");
+    }
+    writeText("\n");
     // Whoever handled the signal before (the default action, or a sanitizer's report) takes
     // over: a fault happens again when the instruction is retried, abort() raises once more
     // on its own, and a signal sent from outside is sent again.
     for (size_t i = 0; i < std::size(kFaultSignals); ++i)
-        if (kFaultSignals[i] == signal)
+        if (kFaultSignals[i].signal == signal)
             sigaction(signal, &previousFaultActions[i], nullptr);
     if (information == nullptr || information->si_code <= 0)
         raise(signal);
@@ -77,7 +104,7 @@ InterruptSignals::InterruptSignals()
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kFaultSignals); ++i)
-        sigaction(kFaultSignals[i], &action, &previousFaultActions[i]);
+        sigaction(kFaultSignals[i].signal, &action, &previousFaultActions[i]);
 #endif
 }
 
@@ -88,7 +115,7 @@ InterruptSignals::~InterruptSignals()
         std::signal(signal, SIG_DFL);
 #if !defined(_WIN32)
     for (size_t i = 0; i < std::size(kFaultSignals); ++i)
-        sigaction(kFaultSignals[i], &previousFaultActions[i], nullptr);
+        sigaction(kFaultSignals[i].signal, &previousFaultActions[i], nullptr);
 #endif
 }
 

@@ -3,7 +3,8 @@
 // flag, which the job checks between blocks so that it can stop cleanly and remove what it had
 // half written. A second one, for a job stuck inside a plug-in, removes the registered temporary
 // file at once and ends the process by that signal. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT, on POSIX systems) also removes it before the crash takes its course.
+// SIGABRT, on POSIX systems) also removes it and says what happened before the crash takes its
+// course.
 
 namespace gorak::host {
 

@@ -10,10 +10,14 @@
 
 namespace gorak::host {
 
+const char* const kMidiUsage = "gorak-host midi FILE.mid [--json] [--tempo BPM]";
+
 const char* const kMidiHelp =
+    "gorak-host midi: lists what a standard MIDI file holds, to choose the part that render plays.\n"
+    "\n"
     "usage: gorak-host midi FILE.mid [--json] [--tempo BPM]\n"
     "\n"
-    "Reads a standard MIDI file as render does and lists what it holds: every track with its\n"
+    "Reads the file as render does (format 0 or 1, up to 64 MiB) and lists every track with its\n"
     "name, the channels it uses, its notes (count and range) and program changes; every channel\n"
     "in use with its tracks, notes and programs; the tempo map; and the length, to the last event\n"
     "(where render's default length ends, before the tail) and to the end of the longest track.\n"
@@ -135,22 +139,24 @@ void printText(const std::string& path, const MidiFile& file, const MidiSummary&
 
 int runMidiCommand(const std::vector<std::string>& words)
 {
+    constexpr const char* kCommand = "midi";
+    const std::vector<OptionSpec> options = {{"json", false}, {"tempo", true}};
     CommandLine commandLine;
     std::string error;
     double defaultTempo = 120.0;
-    if (!parseCommandLine(words, {{"json", false}, {"tempo", true}}, commandLine, error)
-        || !readNumber(commandLine, "tempo", 1.0, 1000.0, defaultTempo, error) || commandLine.positional.size() != 1) {
-        std::fprintf(stderr, "gorak-host midi: %s\n%s", error.empty() ? "give one FILE.mid" : error.c_str(), kMidiHelp);
-        return kExitUsage;
-    }
+    if (!parseCommandLine(words, options, commandLine, error)
+        || !readNumber(commandLine, "tempo", 1.0, 1000.0, defaultTempo, error))
+        return reportUsageError(kCommand, error);
+    if (commandLine.positional.size() != 1)
+        return reportUsageError(kCommand, commandLine.positional.empty()
+                                              ? "give one FILE.mid"
+                                              : strayWordMessage(commandLine.positional[1], options, "one FILE.mid"));
     const std::string& path = commandLine.positional[0];
     MidiFile file;
-    if (!readMidiFile(path, file, error)) {
-        std::fprintf(stderr, "gorak-host midi: %s\n", error.c_str());
-        return kExitInputOutput;
-    }
+    if (!readMidiFile(path, file, error))
+        return reportFailure(kCommand, kExitInputOutput, error);
     for (const std::string& warning : file.warnings)
-        std::fprintf(stderr, "gorak-host midi: warning: %s: %s\n", path.c_str(), warning.c_str());
+        reportWarning(kCommand, path + ": " + warning);
     const MidiSummary summary = summarizeMidiFile(file, defaultTempo);
     if (commandLine.has("json"))
         std::fputs(summaryJson(file, summary).write().c_str(), stdout);

@@ -1,9 +1,13 @@
 #include "tools/host/MidiFile.h"
 
+#include "tools/host/ReadableUnits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace gorak::host {
 
@@ -174,6 +178,58 @@ bool readTrack(ByteReader track, int number, std::vector<TrackEvent>& events, st
     return true;
 }
 
+/// The whole file, or a refusal: a file past the limit is refused from its size before any of
+/// it is read; a stream that is not a regular file (a pipe, /dev/zero) is read up to one byte
+/// past the limit, so an endless one ends too.
+bool readMidiBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    const std::string limitText = std::to_string(kMidiFileByteLimit >> 20) + " MiB";
+#if defined(_WIN32)
+    struct _stat64 status {};
+    if (_stat64(path.c_str(), &status) != 0) {
+#else
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+#endif
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        error = "cannot read " + path + ": it is a directory, not a MIDI file";
+        return false;
+    }
+    const bool regular = S_ISREG(status.st_mode);
+    if (regular && static_cast<uint64_t>(status.st_size) > kMidiFileByteLimit) {
+        error = path + " holds " + byteCountText(static_cast<uint64_t>(status.st_size)) + ": MIDI files are read up to "
+                + limitText + " (a long song is some tens of kilobytes)";
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (regular)
+        bytes.reserve(static_cast<size_t>(status.st_size));
+    uint8_t buffer[65536];
+    size_t count = 0;
+    while (bytes.size() <= kMidiFileByteLimit && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    const bool readFailed = std::ferror(file) != 0;
+    const int number = errno;
+    std::fclose(file);
+    if (readFailed) {
+        error = "cannot read " + path + ": " + std::strerror(number);
+        return false;
+    }
+    if (bytes.size() > kMidiFileByteLimit) {
+        error = path + (regular ? " grew past " : " is a stream that goes on past ") + limitText
+                + ": MIDI files are read up to " + limitText;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 double MidiFile::lastMessageBeat() const
@@ -298,23 +354,9 @@ bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiSequence& sequence, st
 
 bool readMidiFile(const std::string& path, MidiFile& midi, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    const bool readFailed = std::ferror(file) != 0;
-    const int number = errno;
-    std::fclose(file);
-    if (readFailed) {
-        error = "cannot read " + path + ": " + std::strerror(number);
+    if (!readMidiBytes(path, bytes, error))
         return false;
-    }
     if (!parseMidiFile(bytes, midi, error)) {
         error = path + ": " + error;
         return false;

@@ -39,7 +39,12 @@ struct MidiFile {
 bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiFile& file, std::string& error);
 bool parseMidiFile(const std::vector<uint8_t>& bytes, MidiSequence& sequence, std::string& error);
 
-/// The error names the path, and the system's reason when the file cannot be read.
+/// The largest MIDI file read. Real files are kilobytes to a few megabytes; the limit keeps a
+/// huge or endless input (a sparse file, /dev/zero) from taking the machine's memory.
+constexpr uint64_t kMidiFileByteLimit = uint64_t{64} << 20;
+
+/// The error names the path, and the system's reason when the file cannot be read. A file past
+/// kMidiFileByteLimit and a stream that goes on past it are refused.
 bool readMidiFile(const std::string& path, MidiFile& file, std::string& error);
 
 }  // namespace gorak::host

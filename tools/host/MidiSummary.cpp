@@ -49,15 +49,22 @@ MidiSummary summarizeMidiFile(const MidiFile& file, double defaultBeatsPerMinute
     std::vector<PartSummary> channels(kChannels);
     for (int channel = 0; channel < kChannels; ++channel)
         channels[static_cast<size_t>(channel)].number = channel + 1;
+    // Which tracks each channel has met, so that a file of many tracks costs no search per message.
+    std::vector<std::vector<bool>> channelHasTrack(kChannels, std::vector<bool>(summary.tracks.size() + 1, false));
     for (const MidiMessage& message : file.sequence.messages) {
         const int channel = (message.bytes[0] & 0x0F) + 1;
         PartSummary& byChannel = channels[static_cast<size_t>(channel - 1)];
         count(byChannel, message);
-        addOnce(byChannel.tracks, message.track);
         if (message.track >= 1 && static_cast<size_t>(message.track) <= summary.tracks.size()) {
-            PartSummary& byTrack = summary.tracks[static_cast<size_t>(message.track - 1)];
-            count(byTrack, message);
-            addOnce(byTrack.channels, channel);
+            const auto track = static_cast<size_t>(message.track);
+            if (!channelHasTrack[static_cast<size_t>(channel - 1)][track]) {
+                channelHasTrack[static_cast<size_t>(channel - 1)][track] = true;
+                byChannel.tracks.push_back(message.track);
+                addOnce(summary.tracks[track - 1].channels, channel);
+            }
+            count(summary.tracks[track - 1], message);
+        } else {
+            addOnce(byChannel.tracks, message.track);
         }
     }
     for (PartSummary& track : summary.tracks)

@@ -1,8 +1,6 @@
 #include "tools/host/PluginLibrary.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "tools/host/PluginBinary.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -63,13 +61,10 @@ void unloadLibrary(void* handle)
 bool openPluginLibrary(const std::string& path, PluginLibrary& library, std::string& error)
 {
     library = PluginLibrary{};
-    // The loader's own messages do not always say that the file is missing or unreadable.
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+    // The loader's own messages do not say what a file of another kind is, and a cut file can
+    // kill the process inside the loader.
+    if (!checkPluginBinary(path, error))
         return false;
-    }
     library.handle = loadLibrary(path, error);
     if (library.handle == nullptr)
         return false;

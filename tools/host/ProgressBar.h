@@ -1,21 +1,30 @@
 #pragma once
-// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+// The progress line of a long render on standard error: how far it is, the time it has taken,
+// its speed in multiples of real time and the time left. Drawn only when standard error is a
+// terminal, and only once the render has run for a second, so that short renders and logs stay
+// clean; redrawn a few times a second at most.
 
+#include <chrono>
 #include <cstdint>
 
 namespace gorak::host {
 
 class ProgressBar {
 public:
-    ProgressBar();
-    /// Redraws when the shown percentage changes.
-    void update(int64_t done, int64_t total);
-    /// Clears the line.
+    /// enabled false (--quiet) keeps it hidden even on a terminal.
+    ProgressBar(int64_t totalFrames, double sampleRate, bool enabled = true);
+    void update(int64_t framesDone);
+    /// Clears the line, if it was drawn.
     void finish();
 
 private:
-    bool shown;
-    int lastPercent = -1;
+    using Clock = std::chrono::steady_clock;
+    bool terminal;
+    bool drawn = false;
+    int64_t totalFrames;
+    double sampleRate;
+    Clock::time_point started;
+    Clock::time_point lastDrawn;
 };
 
 }  // namespace gorak::host

@@ -1,5 +1,6 @@
 #include "tools/host/TempoMap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gorak::host {
@@ -20,22 +21,22 @@ TempoMap::TempoMap(const std::vector<TempoChange>& changes, double initialBeatsP
     }
 }
 
+// Both lookups are binary searches over the segments, which start in increasing order of beats
+// and of seconds alike: a file with hundreds of thousands of tempo changes costs a logarithm per
+// message and per block, not a walk through the whole map.
 double TempoMap::secondsAt(double beat) const
 {
-    const Segment* segment = &segments.front();
-    for (const Segment& candidate : segments)
-        if (candidate.beat <= beat)
-            segment = &candidate;
-    return segment->seconds + (beat - segment->beat) * 60.0 / segment->beatsPerMinute;
+    const auto after = std::upper_bound(segments.begin() + 1, segments.end(), beat,
+                                        [](double value, const Segment& segment) { return value < segment.beat; });
+    const Segment& segment = *(after - 1);
+    return segment.seconds + (beat - segment.beat) * 60.0 / segment.beatsPerMinute;
 }
 
 const TempoMap::Segment& TempoMap::segmentAtSeconds(double seconds) const
 {
-    const Segment* segment = &segments.front();
-    for (const Segment& candidate : segments)
-        if (candidate.seconds <= seconds)
-            segment = &candidate;
-    return *segment;
+    const auto after = std::upper_bound(segments.begin() + 1, segments.end(), seconds,
+                                        [](double value, const Segment& segment) { return value < segment.seconds; });
+    return *(after - 1);
 }
 
 double TempoMap::beatAt(double seconds) const

@@ -79,17 +79,17 @@ bool needsRf64(SampleFormat format, uint64_t frames)
     return riffHeaderBytes(format) - 8 + dataBytes > kUnknownSize;
 }
 
-uint64_t wavFileBytes(SampleFormat format, uint64_t frames)
+uint64_t wavFileBytes(SampleFormat format, uint64_t frames, bool rf64)
 {
-    return riffHeaderBytes(format) + (needsRf64(format, frames) ? kDs64ChunkBytes : 0)
+    return riffHeaderBytes(format) + (rf64 || needsRf64(format, frames) ? kDs64ChunkBytes : 0)
            + frames * bytesPerFrame(format);
 }
 
-std::vector<uint8_t> wavHeader(SampleFormat format, uint32_t sampleRate, uint64_t frames)
+std::vector<uint8_t> wavHeader(SampleFormat format, uint32_t sampleRate, uint64_t frames, bool forceRf64)
 {
-    const bool rf64 = needsRf64(format, frames);
+    const bool rf64 = forceRf64 || needsRf64(format, frames);
     const uint64_t dataBytes = frames * bytesPerFrame(format);
-    const uint64_t fileBytes = wavFileBytes(format, frames);
+    const uint64_t fileBytes = wavFileBytes(format, frames, rf64);
     const auto bits = static_cast<uint16_t>(8 * bytesPerSample(format));
     const auto frameBytes = static_cast<uint16_t>(bytesPerFrame(format));
 

@@ -35,11 +35,12 @@ inline uint64_t bytesPerFrame(SampleFormat format)
     return kWavChannels * static_cast<uint64_t>(bytesPerSample(format));
 }
 
-/// The header of a file that holds frames stereo frames.
-std::vector<uint8_t> wavHeader(SampleFormat format, uint32_t sampleRate, uint64_t frames);
+/// The header of a file that holds frames stereo frames; RF64 when it needs to be, or always
+/// with rf64 (a file named .rf64).
+std::vector<uint8_t> wavHeader(SampleFormat format, uint32_t sampleRate, uint64_t frames, bool rf64 = false);
 
 /// Header and samples: the size of the whole file.
-uint64_t wavFileBytes(SampleFormat format, uint64_t frames);
+uint64_t wavFileBytes(SampleFormat format, uint64_t frames, bool rf64 = false);
 
 /// True when a file of that many frames has to be RF64.
 bool needsRf64(SampleFormat format, uint64_t frames);

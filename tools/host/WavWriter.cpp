@@ -10,15 +10,17 @@ constexpr int32_t kFramesPerChunk = 4096;
 
 }  // namespace
 
-WavWriter::WavWriter(OutputFile& outputFile, SampleFormat sampleFormat, uint32_t rate, uint64_t frameCount)
-    : file(outputFile), format(sampleFormat), sampleRate(rate), frames(frameCount), encoder(sampleFormat),
+WavWriter::WavWriter(OutputFile& outputFile, SampleFormat sampleFormat, uint32_t rate, uint64_t frameCount,
+                     bool alwaysRf64)
+    : file(outputFile), format(sampleFormat), sampleRate(rate), frames(frameCount), rf64(alwaysRf64),
+      encoder(sampleFormat),
       bytes(kFramesPerChunk * bytesPerFrame(sampleFormat))
 {
 }
 
 bool WavWriter::begin(std::string& error)
 {
-    const std::vector<uint8_t> header = wavHeader(format, sampleRate, frames);
+    const std::vector<uint8_t> header = wavHeader(format, sampleRate, frames, rf64);
     return file.write(header.data(), header.size(), error);
 }
 

@@ -14,7 +14,8 @@ namespace gorak::host {
 
 class WavWriter {
 public:
-    WavWriter(OutputFile& file, SampleFormat format, uint32_t sampleRate, uint64_t frames);
+    /// rf64 writes an RF64 header even for a file that fits RIFF.
+    WavWriter(OutputFile& file, SampleFormat format, uint32_t sampleRate, uint64_t frames, bool rf64 = false);
 
     /// The header; false with the reason in error.
     bool begin(std::string& error);
@@ -31,6 +32,7 @@ private:
     SampleFormat format;
     uint32_t sampleRate;
     uint64_t frames;
+    bool rf64;
     uint64_t written = 0;
     SampleEncoder encoder;
     std::vector<uint8_t> bytes;

@@ -199,53 +199,62 @@ bool screenshot(Host& host, const std::string& path)
     return written;
 }
 
-}  // namespace
+/// The UI's library and descriptor, found through lilv as a host finds them.
+struct UiLibrary {
+    void* handle = nullptr;
+    std::string bundle;
+};
 
-int runUiCommand(const std::vector<std::string>& words)
+/// The command line: one BUNDLE and the options; false with the message.
+bool planUi(const std::vector<std::string>& words, CommandLine& commandLine, std::string& error)
 {
-    CommandLine commandLine;
-    std::string error;
-    if (!parseCommandLine(words, {{"click", true}, {"press", true}, {"play", false}, {"png", true}}, commandLine, error)
-        || commandLine.positional.size() != 1) {
-        std::fprintf(stderr, "gorak-lv2-host ui: %s\n%s", error.empty() ? "give one BUNDLE" : error.c_str(), kUiHelp);
-        return kExitUsage;
-    }
-    Host host;
-    host.play = commandLine.has("play");
-    if (!host.session.open(commandLine.positional[0], 44100.0, kBlock, error)) {
-        std::fprintf(stderr, "gorak-lv2-host ui: %s\n", error.c_str());
-        return kExitFailure;
-    }
+    return parseCommandLine(words, {{"click", true}, {"press", true}, {"play", false}, {"png", true}}, commandLine,
+                            error)
+           && commandLine.positional.size() == 1;
+}
+
+/// The plug-in switched on, the UI's library loaded and its descriptor found.
+bool openPluginAndUi(const std::string& bundlePath, Host& host, UiLibrary& library, std::string& error)
+{
+    if (!host.session.open(bundlePath, 44100.0, kBlock, error))
+        return false;
     LilvUIs* uis = lilv_plugin_get_uis(host.session.plugin());
     const LilvUI* lilvUi = nullptr;
     LILV_FOREACH (uis, i, uis)
         lilvUi = lilv_uis_get(uis, i);
     if (lilvUi == nullptr) {
-        std::fprintf(stderr, "gorak-lv2-host ui: the plug-in has no UI\n");
-        return kExitFailure;
+        error = "the plug-in has no UI";
+        return false;
     }
     char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(lilvUi)), nullptr);
     char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(lilvUi)), nullptr);
     const std::string uiUri = lilv_node_as_uri(lilv_ui_get_uri(lilvUi));
-    void* library = dlopen(binary, RTLD_NOW | RTLD_LOCAL);
+    library.bundle = bundle;
+    lilv_free(bundle);
+    library.handle = dlopen(binary, RTLD_NOW | RTLD_LOCAL);
     lilv_free(binary);
-    const auto entry = library != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
-                                          : nullptr;
+    lilv_uis_free(uis);
+    const auto entry = library.handle != nullptr
+                           ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library.handle, "lv2ui_descriptor"))
+                           : nullptr;
     for (uint32_t i = 0; entry != nullptr && entry(i) != nullptr; ++i) {
         if (uiUri == entry(i)->URI)
             host.descriptor = entry(i);
     }
     if (host.descriptor == nullptr) {
-        std::fprintf(stderr, "gorak-lv2-host ui: the UI library has no descriptor for %s\n", uiUri.c_str());
-        lilv_free(bundle);
-        lilv_uis_free(uis);
-        return kExitFailure;
+        error = "the UI library has no descriptor for " + uiUri;
+        return false;
     }
+    return true;
+}
 
+/// The host's window on the X display, and the UI instantiated inside it.
+bool openUiWindow(Host& host, const UiLibrary& library, std::string& error)
+{
     host.display = XOpenDisplay(nullptr);
     if (host.display == nullptr) {
-        std::fprintf(stderr, "gorak-lv2-host ui: cannot open the X display (run under xvfb-run)\n");
-        return kExitFailure;
+        error = "cannot open the X display (run under xvfb-run)";
+        return false;
     }
     const int screen = DefaultScreen(host.display);
     host.window = XCreateSimpleWindow(host.display, RootWindow(host.display, screen), 0, 0, 720, 201, 0,
@@ -261,33 +270,34 @@ int runUiCommand(const std::vector<std::string>& words)
     LV2UI_Widget widget = nullptr;
     host.session.activate();
     host.ui = host.descriptor->instantiate(host.descriptor, lilv_node_as_uri(lilv_plugin_get_uri(host.session.plugin())),
-                                           bundle, &writePort, &host, &widget, features);
-    lilv_free(bundle);
-    lilv_uis_free(uis);
+                                           library.bundle.c_str(), &writePort, &host, &widget, features);
     if (host.ui == nullptr || widget == nullptr) {
-        std::fprintf(stderr, "gorak-lv2-host ui: the UI cannot be instantiated\n");
-        return kExitFailure;
+        error = "the UI cannot be instantiated";
+        return false;
     }
     host.idle = static_cast<const LV2UI_Idle_Interface*>(host.descriptor->extension_data(LV2_UI__idleInterface));
-    // As hosts do: the UI first hears every control port's value.
-    std::vector<PortBuffer>& ports = host.session.ports();
-    host.delivered.assign(ports.size(), NAN);
+    return true;
+}
+
+/// As hosts do, the UI first hears every control port's value; then the clicks and key presses
+/// in order, each followed by rounds; then a patch:Get of the host's own, so that the plug-in
+/// reports what it plays now.
+bool playUi(Host& host, const CommandLine& commandLine, std::string& error)
+{
+    host.delivered.assign(host.session.ports().size(), NAN);
     for (int i = 0; i < kRoundsAfterAction; ++i)
         round(host);
-
-    int status = kExitSuccess;
+    bool played = true;
     for (const auto& action : commandLine.options) {
         if (action.first != "click" && action.first != "press")
             continue;
         if (!fakeInput(host, action, error)) {
-            std::fprintf(stderr, "gorak-lv2-host ui: %s\n", error.c_str());
-            status = kExitFailure;
+            played = false;
             break;
         }
         for (int i = 0; i < kRoundsAfterAction; ++i)
             round(host);
     }
-    // A patch:Get of the host's own: the plug-in reports what it plays now.
     std::vector<uint64_t> get(4, 0);
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, host.session.urids().map());
@@ -298,11 +308,13 @@ int runUiCommand(const std::vector<std::string>& words)
     host.messages.push_back(get);
     for (int i = 0; i < kRoundsAfterAction; ++i)
         round(host);
-    if (status == kExitSuccess && commandLine.has("png") && !screenshot(host, commandLine.value("png"))) {
-        std::fprintf(stderr, "gorak-lv2-host ui: cannot write %s\n", commandLine.value("png").c_str());
-        status = kExitFailure;
-    }
+    return played;
+}
 
+/// What the plug-in last reported and what the host's ports hold.
+void printReport(Host& host)
+{
+    std::vector<PortBuffer>& ports = host.session.ports();
     bool portsHoldValues = host.reportedValues.size() == static_cast<size_t>(gorak::kNumParameters);
     for (int32_t i = 0; portsHoldValues && i < gorak::kNumParameters; ++i)
         portsHoldValues = *host.session.controlPort(static_cast<uint32_t>(i)) == host.reportedValues[static_cast<size_t>(i)];
@@ -315,12 +327,45 @@ int runUiCommand(const std::vector<std::string>& words)
     for (int32_t i = 0; i < gorak::kNumParameters; ++i)
         std::printf("port %s: %.9g\n", ports[static_cast<size_t>(i)].symbol.c_str(),
                     static_cast<double>(*host.session.controlPort(static_cast<uint32_t>(i))));
+}
 
+void closeUi(Host& host, UiLibrary& library)
+{
     host.descriptor->cleanup(host.ui);
     XDestroyWindow(host.display, host.window);
     XCloseDisplay(host.display);
     host.session.deactivate();
-    dlclose(library);
+    dlclose(library.handle);
+}
+
+}  // namespace
+
+int runUiCommand(const std::vector<std::string>& words)
+{
+    CommandLine commandLine;
+    std::string error;
+    if (!planUi(words, commandLine, error)) {
+        std::fprintf(stderr, "gorak-lv2-host ui: %s\n%s", error.empty() ? "give one BUNDLE" : error.c_str(), kUiHelp);
+        return kExitUsage;
+    }
+    Host host;
+    host.play = commandLine.has("play");
+    UiLibrary library;
+    if (!openPluginAndUi(commandLine.positional[0], host, library, error) || !openUiWindow(host, library, error)) {
+        std::fprintf(stderr, "gorak-lv2-host ui: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    int status = kExitSuccess;
+    if (!playUi(host, commandLine, error)) {
+        std::fprintf(stderr, "gorak-lv2-host ui: %s\n", error.c_str());
+        status = kExitFailure;
+    }
+    if (status == kExitSuccess && commandLine.has("png") && !screenshot(host, commandLine.value("png"))) {
+        std::fprintf(stderr, "gorak-lv2-host ui: cannot write %s\n", commandLine.value("png").c_str());
+        status = kExitFailure;
+    }
+    printReport(host);
+    closeUi(host, library);
     return status;
 }
 
