@@ -56,10 +56,18 @@ constexpr SynthProgram k303 = program("303 [TY]", {
 }  // namespace
 
 // One row per program, in program order. tools/bank/analyse_bank.py measures every program
-// through the plug-in; tests/bank holds the bank to the limits these rules keep.
+// through the plug-in, on its design phrases and on a spread of lines from E1 to C5 (80 to 160
+// BPM, velocities 40 to 127, staccato and legato); tests/bank holds the bank to the limits these
+// rules keep (tools/bank/limits.py).
 // - Levels: MAIN_VOL and the section volumes put each program at about -16.5 LUFS on the design
-//   aid's phrases, with its true peak at least 2 dB below full scale; a program whose peaks are
-//   high for its loudness sits a little lower. "Background 303s..." sits 4.5 LU below the rest.
+//   phrases, unless its true peak on some line of the spread would then come within 1.4 dB of
+//   full scale: such a program sits lower, by as much as that takes. "Background 303s..." sits
+//   4.5 LU below the rest.
+// - Low notes: the equaliser lifts the lows by up to 12 dB, so a sound played from E1 is louder
+//   and peakier than the same sound two octaves up. Leads and pads keep their sub octaves soft
+//   and their reverb short enough that a held low note does not build up. An oscillator two
+//   octaves down (10.3 Hz on E1, which no speaker plays and which eats the headroom) stays a
+//   minor part of the sound.
 // - No offset: a gapped saw wider than its narrowest width is lopsided, and the equaliser's
 //   +12 dB at 0 Hz multiplies that by four. Gapped saws therefore keep the narrowest width (PWMn 0
 //   with PWMn_MODE 1.0), and pulse-width movement is left to the narrow pulse, whose mean is 0 at
@@ -70,6 +78,9 @@ constexpr SynthProgram k303 = program("303 [TY]", {
 // - Basses repeat evenly: their oscillators are in tune with each other (a detune beats, so that
 //   repeats of one note come out louder or softer), pulse widths restart at each note, and both
 //   sections share their accent, so that they fall silent and resume together.
+// - Basses are dry, so that the rests of a staccato line stay clear: no echoes, and a small room
+//   with FX2_LEV at 0.1 at most. "FXBass" and "DelayBnL" keep the echoes they are named
+//   for.
 // - An oscillator whose shape depends on the pulse width but whose LFO stands (PWMn 0) resets
 //   the LFO at each note (PWMn_MODE 1.0), so that it sounds the same whichever program played
 //   before: the LFO phases carry over from program to program.
@@ -90,16 +101,16 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.76f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.55f},
         {ACCENT34, 0.5f}, {VOLUME34, 0.8f}, {PAN34, 0.75f},
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.25f},
-        {FX2_LEV, 0.3f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.45f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.844f},
+        {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.45f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.719f},
     }),
-    // Fat dance bass-lead: a saw and its octave through a fast resonant pluck over a driven sub
-    // split ramp, all in tune; eighth-note echoes.
+    // Fat dance bass: a saw and its octave through a fast, strongly resonant pluck over a driven
+    // sub split ramp, all in tune; a small room, no echoes.
     program("Fat Dancefloor [TY]", {
         {OSC1, 0.6f}, {OSC2, 0.35f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.7f}, {TUNE2, 0.5f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
-        {CUTOFF12, 0.5f}, {RESONANCE12, 0.55f}, {ENVMOD12, 0.75f}, {DECAY12, 0.18f},
+        {CUTOFF12, 0.56f}, {RESONANCE12, 0.8f}, {ENVMOD12, 0.75f}, {DECAY12, 0.18f},
         {ACCENT12, 0.7f}, {VOLUME12, 0.8f}, {PAN12, 0.4f},
         {ACCENT12_VEL, 1.0f},
         {OCT3, 0.3f}, {TUNE3, 0.5f},
@@ -107,9 +118,9 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.5f}, {DECAY34, 0.25f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.4f}, {VOLUME34, 0.7f}, {PAN34, 0.6f},
         {ACCENT34_VEL, 1.0f},
-        {FX1_LEV, 0.22f}, {FX1_TIME, 0.3f}, {FX1_FBCK, 0.3f},
-        {FX2_LEV, 0.12f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.314f},
+        {FX1_TIME, 0.3f}, {FX1_FBCK, 0.3f},
+        {FX2_LEV, 0.08f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.268f},
     }),
     // Chip-tune pulses an octave up through an open high-pass, with eighth-note echoes in a wide
     // room.
@@ -129,17 +140,18 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.85f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.814f},
     }),
-    // Squelchy resonant bass: a saw and a sub pulse through one strongly resonant, fast sweep.
+    // Squelchy "meow" bass: a saw and a sub pulse through one nearly ringing low-pass that sweeps
+    // down from wide open over half a second, lightly driven.
     program("Cat Bass [TY]", {
         {OSC1, 0.75f}, {OSC2, 0.3f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 1.0f}, {PWM2_MODE, 1.0f},
-        {CUTOFF12, 0.2f}, {RESONANCE12, 0.87f}, {ENVMOD12, 0.75f}, {DECAY12, 0.12f},
-        {ACCENT12, 0.85f}, {DRIVE12, 0.24f}, {VOLUME12, 0.587f}, {PAN12, 0.5f},
+        {CUTOFF12, 0.15f}, {RESONANCE12, 0.95f}, {ENVMOD12, 1.0f}, {DECAY12, 0.5f},
+        {ACCENT12, 0.85f}, {DRIVE12, 0.12f}, {VOLUME12, 0.587f}, {PAN12, 0.5f},
         {CUTOFF12_VEL, 1.0f}, {ACCENT12_VEL, 1.0f},
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.531f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.627f},
     }),
     // Drone: four oscillators in four octaves, each pulse width drifting at its own slow rate,
     // quarter-note echoes in a long hall, the slowest glide.
@@ -155,7 +167,7 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.6f}, {VOLUME34, 0.56f}, {PAN34, 0.65f},
         {FX1_LEV, 0.3f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.45f},
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.3f},
-        {MAIN_VOL, 0.932f},
+        {MAIN_VOL, 0.817f},
     }),
     // Thin, high, buzzing: detuned narrow pulses two octaves up, high-passed, flying left and
     // right.
@@ -212,7 +224,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.15f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.7f}, {TUNE2, 0.515f}, {WAVE2, 0.6f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.35f}, {RESONANCE12, 0.9f}, {ENVMOD12, 0.85f}, {DECAY12, 0.45f},
-        {ACCENT12, 0.75f}, {DRIVE12, 0.16f}, {VOLUME12, 1.0f}, {PAN12, 0.4f},
+        {ACCENT12, 0.75f}, {DRIVE12, 0.12f}, {VOLUME12, 1.0f}, {PAN12, 0.4f},
         {ACCENT12_VEL, 1.0f},
         {OCT3, 0.9f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.05f}, {PWM3_MODE, 0.5f},
         {OCT4, 0.7f}, {TUNE4, 0.49f},
@@ -220,10 +232,10 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.5f}, {VOLUME34, 0.55f}, {PAN34, 0.65f},
         {FLT34_TYPE, 1.0f},
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.43f},
+        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.449f},
     }),
-    // Harsh and driven: a split ramp and a pulse a semitone apart, clipped hard, with
-    // sixteenth-note echoes.
+    // Harsh and driven: a split ramp and a pulse a semitone apart, clipped hard, over two split
+    // ramps (a pulse into full drive would make an offset), with sixteenth-note echoes.
     program("Industrial [TY]", {
         {OSC1, 0.8f}, {OSC2, 0.7f}, {OSC3, 0.6f}, {OSC4, 0.6f},
         {OCT1, 0.3f}, {TUNE1, 0.5f},
@@ -232,17 +244,18 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT12, 0.8f}, {DRIVE12, 0.85f}, {VOLUME12, 0.39f}, {PAN12, 0.3f},
         {UNUSED27, 0.5f},
         {OCT3, 0.5f}, {TUNE3, 0.05f}, {WAVE3, 0.3f}, {PWM3_MODE, 1.0f},
-        {OCT4, 0.7f}, {TUNE4, 0.5f}, {WAVE4, 1.0f}, {PWM4, 1.0f},
+        {OCT4, 0.7f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.75f}, {ENVMOD34, 0.5f}, {DECAY34, 0.15f},
         {ACCENT34, 0.7f}, {DRIVE34, 1.0f}, {VOLUME34, 0.34f}, {PAN34, 0.7f},
         {FLT34_TYPE, 1.0f}, {DRIVE34_VEL, 1.0f}, {UNUSED51, 0.5f},
         {FX1_LEV, 0.45f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.6f}, {UNUSED55, 0.5f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.2f}, {UNUSED59, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.636f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.62f},
     }),
-    // Two saws under a ringing filter that sweeps down slowly over each note.
+    // Two saws under a ringing filter that sweeps down slowly over each note (no sub octave, so
+    // that low notes keep their headroom).
     program("Resowave [TY]", {
-        {OSC1, 0.525f}, {OSC2, 0.375f}, {OSC3, 0.6f},
+        {OSC1, 0.525f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.51f}, {WAVE2, 1.0f}, {PWM2, 0.08f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.95f}, {ENVMOD12, 0.9f}, {DECAY12, 0.95f},
@@ -255,7 +268,7 @@ constexpr ProgramBank FactoryBank = {{
         {UNUSED51, 0.6f},
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.29f},
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.75f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.62f},
-        {PORT_SPD, 0.45f}, {MAIN_VOL, 0.592f},
+        {PORT_SPD, 0.45f}, {MAIN_VOL, 0.64f},
     }),
     // Resowave's twin: one ringing low-pass and one ringing high-pass, swapping sides on each note.
     program("Resowave 2 [TY]", {
@@ -287,19 +300,19 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.6f}, {VOLUME34, 0.32f}, {PAN34, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.637f},
     }),
-    // Organ: four octaves stacked as drawbars, no sweep, in a large reverberant room.
+    // Organ: four octaves stacked as drawbars, no sweep, in a reverberant room.
     program("Holy church [TY]", {
         {OSC1, 0.5f}, {OSC2, 0.4f}, {OSC3, 0.3f}, {OSC4, 0.3f},
         {OCT1, 0.5f}, {TUNE1, 0.5f},
         {OCT2, 0.7f}, {TUNE2, 0.505f}, {WAVE2, 1.0f}, {PWM2, 0.06f},
         {CUTOFF12, 0.9f}, {RESONANCE12, 0.2f},
-        {ACCENT12, 0.5f}, {VOLUME12, 0.8f}, {PAN12, 0.4f},
+        {ACCENT12, 0.5f}, {VOLUME12, 0.77f}, {PAN12, 0.4f},
         {OCT3, 0.3f}, {TUNE3, 0.5f},
         {OCT4, 0.9f}, {TUNE4, 0.495f}, {WAVE4, 1.0f}, {PWM4, 0.09f},
         {CUTOFF34, 0.88f}, {RESONANCE34, 0.2f},
         {ACCENT34, 0.5f}, {VOLUME34, 0.8f}, {PAN34, 0.6f},
-        {FX2_LEV, 0.45f}, {FX2_SIZE, 0.88f}, {FX2_DAMP, 0.45f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.54f},
+        {FX2_LEV, 0.27f}, {FX2_SIZE, 0.77f}, {FX2_DAMP, 0.45f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.544f},
     }),
     k303,
     // Game lead: a quarter-width pulse with a quieter octave above, unfiltered, with a short
@@ -315,8 +328,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.2f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.647f},
     }),
-    // Gritty bass: a split ramp and a needle-thin pulse driven hard into the clipper, a sub split
-    // ramp below, a short resonant snap.
+    // Gritty bass: a split ramp and a needle-thin pulse driven hard into the clipper, a driven sub
+    // split ramp below, a short resonant snap, a touch of room.
     program("Scrap Bass [TY]", {
         {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.7f},
         {OCT1, 0.5f}, {TUNE1, 0.5f},
@@ -327,10 +340,10 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.3f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.15f}, {RESONANCE34, 0.5f}, {ENVMOD34, 0.5f}, {DECAY34, 0.1f},
-        {ACCENT34, 0.8f}, {DRIVE34, 0.4f}, {VOLUME34, 0.3f}, {PAN34, 0.55f},
+        {ACCENT34, 0.8f}, {DRIVE34, 0.6f}, {VOLUME34, 0.3f}, {PAN34, 0.55f},
         {ACCENT34_VEL, 1.0f},
-        {FX2_LEV, 0.1f}, {FX2_SIZE, 0.2f}, {FX2_DAMP, 0.6f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.417f},
+        {FX2_LEV, 0.07f}, {FX2_SIZE, 0.2f}, {FX2_DAMP, 0.6f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.413f},
     }),
     // Classic lead: two detuned saws and a pulse an octave above, eighth-note echoes, short glide.
     program("Leada [PO]", {
@@ -350,29 +363,30 @@ constexpr ProgramBank FactoryBank = {{
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.87f},
     }),
     // A bright burst over four octaves that fades through a long sweep into eighth-note echoes and
-    // a huge room.
+    // a big room.
     program("Supa Nova [PO]", {
         {OSC1, 0.5f}, {OSC2, 0.4f}, {OSC3, 0.5f}, {OSC4, 0.35f},
         {OCT1, 0.3f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.7f}, {TUNE2, 0.52f}, {WAVE2, 1.0f}, {PWM2, 0.5f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.7f}, {ENVMOD12, 1.0f}, {DECAY12, 1.0f},
-        {ACCENT12, 0.7f}, {DRIVE12, 0.12f}, {VOLUME12, 0.5f}, {PAN12, 0.4f},
+        {ACCENT12, 0.7f}, {DRIVE12, 0.12f}, {VOLUME12, 0.52f}, {PAN12, 0.4f},
         {PAN12_MODE, 1.0f}, {UNUSED27, 0.25f},
         {OCT3, 0.5f}, {TUNE3, 0.48f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.9f}, {TUNE4, 0.5f}, {WAVE4, 1.0f}, {PWM4, 0.7f},
         {CUTOFF34, 0.35f}, {RESONANCE34, 0.65f}, {ENVMOD34, 1.0f}, {DECAY34, 0.9f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.12f}, {VOLUME34, 0.5f}, {PAN34, 0.4f},
+        {ACCENT34, 0.7f}, {DRIVE34, 0.12f}, {VOLUME34, 0.39f}, {PAN34, 0.4f},
         {PAN34_MODE, 1.0f}, {UNUSED51, 0.75f},
         {FX1_LEV, 0.4f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.6f}, {UNUSED55, 0.5f},
-        {FX2_LEV, 0.4f}, {FX2_SIZE, 1.0f}, {FX2_DAMP, 0.25f}, {UNUSED59, 0.5f},
-        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.741f},
+        {FX2_LEV, 0.31f}, {FX2_SIZE, 0.73f}, {FX2_DAMP, 0.25f}, {UNUSED59, 0.5f},
+        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.958f},
     }),
-    // Bouncy, nasal pluck: short resonant "boing" sweeps, a whinnying glide, drive on hard hits.
+    // Bouncy, nasal pluck: a ringing "boing" sweep of a fifth of a second, a whinnying glide,
+    // drive on hard hits.
     program("Charley Horse [PO]", {
         {OSC1, 0.7f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {PWM1, 1.0f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
-        {CUTOFF12, 0.3f}, {RESONANCE12, 0.82f}, {ENVMOD12, 0.8f}, {DECAY12, 0.08f},
+        {CUTOFF12, 0.3f}, {RESONANCE12, 0.9f}, {ENVMOD12, 0.9f}, {DECAY12, 0.2f},
         {ACCENT12, 0.7f}, {DRIVE12, 0.45f}, {VOLUME12, 0.53f}, {PAN12, 0.4f},
         {DRIVE12_VEL, 1.0f}, {UNUSED27, 0.6f},
         {OCT3, 0.7f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.8f}, {PWM3_MODE, 0.5f},
@@ -382,21 +396,22 @@ constexpr ProgramBank FactoryBank = {{
         {FLT34_TYPE, 1.0f}, {UNUSED51, 0.4f},
         {FX1_LEV, 0.2f}, {FX1_TIME, 0.65f}, {FX1_FBCK, 0.3f}, {UNUSED55, 0.35f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.35f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.7f},
-        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.455f},
+        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.466f},
     }),
     // Bowed string lead: detuned saws through high-passes whose corners fall over half a second, so
-    // that each note swells in; portamento, quarter-note echoes.
+    // that each note swells in, the second saw of each section softer; portamento, quarter-note
+    // echoes.
     program("Space Violin [PO]", {
-        {OSC1, 0.6f}, {OSC2, 0.35f}, {OSC3, 0.6f}, {OSC4, 0.35f},
+        {OSC1, 0.6f}, {OSC2, 0.25f}, {OSC3, 0.6f}, {OSC4, 0.25f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.5f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.3f}, {ENVMOD12, 1.0f}, {DECAY12, 0.2f},
-        {ACCENT12, 0.6f}, {VOLUME12, 0.847f}, {PAN12, 0.3f},
+        {ACCENT12, 0.6f}, {VOLUME12, 1.0f}, {PAN12, 0.3f},
         {FLT12_TYPE, 1.0f}, {UNUSED27, 0.45f},
-        {OCT3, 0.5f}, {TUNE3, 0.515f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
+        {OCT3, 0.5f}, {TUNE3, 0.51f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.505f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.3f}, {ENVMOD34, 1.0f}, {DECAY34, 0.25f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.847f}, {PAN34, 0.7f},
+        {ACCENT34, 0.6f}, {VOLUME34, 1.0f}, {PAN34, 0.7f},
         {FLT34_TYPE, 1.0f}, {UNUSED51, 0.55f},
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.45f}, {UNUSED55, 0.6f},
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.85f}, {FX2_DAMP, 0.35f}, {UNUSED59, 0.4f},
@@ -409,16 +424,16 @@ constexpr ProgramBank FactoryBank = {{
         {OCT1, 0.5f}, {TUNE1, 0.46f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.54f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.9f}, {RESONANCE12, 0.45f}, {ENVMOD12, 0.3f}, {DECAY12, 0.5f},
-        {ACCENT12, 0.6f}, {VOLUME12, 0.8f}, {PAN12, 0.15f},
+        {ACCENT12, 0.6f}, {VOLUME12, 0.69f}, {PAN12, 0.15f},
         {UNUSED27, 0.3f},
         {OCT3, 0.5f}, {TUNE3, 0.52f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.7f}, {TUNE4, 0.48f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.88f}, {RESONANCE34, 0.45f}, {ENVMOD34, 0.3f}, {DECAY34, 0.5f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.8f}, {PAN34, 0.85f},
+        {ACCENT34, 0.6f}, {VOLUME34, 0.82f}, {PAN34, 0.85f},
         {UNUSED51, 0.3f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f}, {UNUSED55, 0.8f},
-        {FX2_LEV, 0.4f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.2f},
-        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.904f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.29f}, {UNUSED55, 0.8f},
+        {FX2_LEV, 0.29f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.2f},
+        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.849f},
     }),
     // Shimmering pulses an octave up, high-passed, trickling through sixteenth-note echoes into a
     // big room.
@@ -472,8 +487,8 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.1f}, {UNUSED59, 0.5f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 1.0f},
     }),
-    // Everything clipped: oscillators a semitone apart, drive following velocity, a short echo
-    // feeding back on itself.
+    // Everything clipped: oscillators a semitone apart (split ramps and saws, whose halves the
+    // clipper treats alike), drive following velocity, a short echo feeding back on itself.
     program("Distorted Reality [PO]", {
         {OSC1, 0.8f}, {OSC2, 0.8f}, {OSC3, 0.8f}, {OSC4, 0.6f},
         {OCT1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
@@ -481,14 +496,14 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF12, 0.55f}, {RESONANCE12, 0.6f}, {ENVMOD12, 0.5f}, {DECAY12, 0.4f},
         {ACCENT12, 0.9f}, {DRIVE12, 1.0f}, {VOLUME12, 0.41f}, {PAN12, 0.25f},
         {DRIVE12_VEL, 1.0f}, {UNUSED27, 0.9f},
-        {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.9f}, {PWM3_MODE, 1.0f},
+        {OCT3, 0.3f}, {TUNE3, 0.5f},
         {OCT4, 0.7f}, {TUNE4, 0.55f},
         {CUTOFF34, 0.45f}, {RESONANCE34, 0.7f}, {ENVMOD34, 0.6f}, {DECAY34, 0.3f},
         {ACCENT34, 0.9f}, {DRIVE34, 1.0f}, {VOLUME34, 0.41f}, {PAN34, 0.75f},
         {DRIVE34_VEL, 1.0f}, {UNUSED51, 0.1f},
         {FX1_LEV, 0.4f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.75f}, {UNUSED55, 0.85f},
         {FX2_LEV, 0.3f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.15f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.498f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.467f},
     }),
     // Talking "yo" lead: a resonant wah that follows velocity, with a medium glide.
     program("Y Boyz [PO]", {
@@ -507,23 +522,23 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f}, {UNUSED59, 0.45f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.59f},
     }),
-    // Effect: the slowest glide and a ringing two-and-a-half-second sweep, into long quarter-note
-    // echoes.
+    // Effect: the slowest glide and a ringing two-and-a-half-second sweep, lightly driven, into long
+    // quarter-note echoes.
     program("Falling Starship [PO]", {
         {OSC1, 0.6f}, {OSC2, 0.5f}, {OSC3, 0.5f}, {OSC4, 0.4f},
         {OCT1, 0.7f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.46f}, {WAVE2, 1.0f}, {PWM2, 0.9f},
         {CUTOFF12, 0.4f}, {RESONANCE12, 0.9f}, {ENVMOD12, 1.0f}, {DECAY12, 1.0f},
-        {ACCENT12, 0.7f}, {DRIVE12, 0.2f}, {VOLUME12, 0.75f}, {PAN12, 0.5f},
+        {ACCENT12, 0.7f}, {DRIVE12, 0.15f}, {VOLUME12, 0.75f}, {PAN12, 0.5f},
         {PAN12_MODE, 1.0f}, {UNUSED27, 0.55f},
         {OCT3, 0.3f}, {TUNE3, 0.54f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.9f}, {TUNE4, 0.5f}, {WAVE4, 1.0f}, {PWM4, 1.0f},
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.85f}, {ENVMOD34, 1.0f}, {DECAY34, 1.0f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.25f}, {VOLUME34, 0.7f}, {PAN34, 0.5f},
+        {ACCENT34, 0.7f}, {DRIVE34, 0.1f}, {VOLUME34, 0.7f}, {PAN34, 0.5f},
         {FLT34_TYPE, 1.0f}, {PAN34_MODE, 1.0f}, {UNUSED51, 0.45f},
         {FX1_LEV, 0.5f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.7f}, {UNUSED55, 0.25f},
         {FX2_LEV, 0.45f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.75f},
-        {MAIN_VOL, 0.452f},
+        {MAIN_VOL, 0.522f},
     }),
     // A darker, quieter acid line to sit behind the mix: eighth-note echoes, more room.
     program("Background 303s... [PO]", {
@@ -547,7 +562,7 @@ constexpr ProgramBank FactoryBank = {{
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.9f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.52f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.45f}, {RESONANCE12, 0.78f}, {ENVMOD12, 0.65f}, {DECAY12, 0.2f},
-        {ACCENT12, 0.75f}, {DRIVE12, 0.2f}, {VOLUME12, 0.8f}, {PAN12, 0.4f},
+        {ACCENT12, 0.75f}, {DRIVE12, 0.12f}, {VOLUME12, 0.8f}, {PAN12, 0.4f},
         {ACCENT12_VEL, 1.0f}, {UNUSED27, 0.65f},
         {OCT3, 0.7f}, {TUNE3, 0.49f}, {WAVE3, 0.6f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.9f}, {TUNE4, 0.5f}, {WAVE4, 1.0f}, {PWM4, 1.0f},
@@ -556,7 +571,7 @@ constexpr ProgramBank FactoryBank = {{
         {UNUSED51, 0.35f},
         {FX1_LEV, 0.35f}, {FX1_TIME, 0.5f}, {FX1_FBCK, 0.55f}, {UNUSED55, 0.6f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.4f}, {UNUSED59, 0.35f},
-        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.532f},
+        {PORT_SPD, 0.65f}, {MAIN_VOL, 0.573f},
     }),
     // Small, sweet lead: a soft pulse an octave up with a touch of eighth-note echo.
     program("Little Sister [PO]", {
@@ -571,7 +586,7 @@ constexpr ProgramBank FactoryBank = {{
         {UNUSED51, 0.6f},
         {FX1_LEV, 0.25f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f}, {UNUSED55, 0.2f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.8f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 1.0f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.918f},
     }),
     // Sci-fi toy: wobbling pulses two octaves up jumping side to side, a slow glide, sixteenth-note
     // echoes.
@@ -591,28 +606,28 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.4f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.3f}, {UNUSED59, 0.1f},
         {PORT_SPD, 0.35f}, {MAIN_VOL, 0.757f},
     }),
-    // Menacing low drone: detuned sub octaves, slow pulse widths, a resonant growl, long
-    // quarter-note echoes and a hall.
+    // Menacing low drone: detuned sub octaves (one octave down at most, so that E1 stays above
+    // 20 Hz), slow pulse widths, a resonant growl, long quarter-note echoes and a hall.
     program("Borg Cube [PO]", {
-        {OSC1, 0.6f}, {OSC2, 0.5f}, {OSC3, 0.6f}, {OSC4, 0.45f},
+        {OSC1, 0.6f}, {OSC2, 0.5f}, {OSC3, 0.45f}, {OSC4, 0.45f},
         {OCT1, 0.3f}, {TUNE1, 0.5f}, {PWM1_MODE, 1.0f},
-        {OCT2, 0.1f}, {TUNE2, 0.55f}, {WAVE2, 1.0f}, {PWM2, 0.04f},
+        {OCT2, 0.3f}, {TUNE2, 0.55f}, {WAVE2, 1.0f}, {PWM2, 0.04f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.88f}, {ENVMOD12, 0.3f}, {DECAY12, 1.0f},
         {ACCENT12, 0.7f}, {DRIVE12, 0.55f}, {VOLUME12, 0.31f}, {PAN12, 0.4f},
         {UNUSED27, 0.1f},
         {OCT3, 0.3f}, {TUNE3, 0.45f},
         {OCT4, 0.5f}, {TUNE4, 0.48f}, {PWM4, 0.08f},
         {CUTOFF34, 0.35f}, {RESONANCE34, 0.8f}, {ENVMOD34, 0.25f}, {DECAY34, 1.0f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.6f}, {VOLUME34, 0.29f}, {PAN34, 0.6f},
+        {ACCENT34, 0.7f}, {DRIVE34, 0.3f}, {VOLUME34, 0.29f}, {PAN34, 0.6f},
         {UNUSED51, 0.95f},
-        {FX1_LEV, 0.35f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.6f}, {UNUSED55, 0.05f},
-        {FX2_LEV, 0.35f}, {FX2_SIZE, 0.97f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.6f},
-        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.522f},
+        {FX1_LEV, 0.35f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.05f},
+        {FX2_LEV, 0.3f}, {FX2_SIZE, 0.97f}, {FX2_DAMP, 0.6f}, {UNUSED59, 0.6f},
+        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.546f},
     }),
-    // Effect: a split ramp and a needle-thin pulse, clipped hard, through a 1/32-beat echo whose
-    // feedback buzzes.
+    // Effect: a split ramp and a softer needle-thin pulse, clipped hard, through a 1/32-beat echo
+    // whose feedback buzzes.
     program("Electricity [RU]", {
-        {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.6f},
+        {OSC1, 0.8f}, {OSC2, 0.35f}, {OSC3, 0.6f},
         {OCT1, 0.7f}, {TUNE1, 0.5f},
         {OCT2, 0.9f}, {TUNE2, 0.62f}, {WAVE2, 1.0f}, {PWM2, 0.8f}, {PWM2_MODE, 0.5f},
         {CUTOFF12, 0.7f}, {RESONANCE12, 0.85f}, {ENVMOD12, 0.7f}, {DECAY12, 0.15f},
@@ -625,24 +640,25 @@ constexpr ProgramBank FactoryBank = {{
         {PAN34_MODE, 1.0f},
         {FX1_LEV, 0.55f}, {FX1_TIME, 0.95f}, {FX1_FBCK, 0.85f},
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.1f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.613f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.646f},
     }),
-    // Effect bass: a driven resonant bass whose eighth-note echoes bounce between the sides.
+    // Effect bass: a lightly driven resonant bass whose eighth-note echoes bounce between the
+    // sides.
     program("FXBass [RU]", {
         {OSC1, 0.8f}, {OSC2, 0.5f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 1.0f}, {PWM2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.25f}, {RESONANCE12, 0.8f}, {ENVMOD12, 0.7f}, {DECAY12, 0.25f},
-        {ACCENT12, 0.8f}, {DRIVE12, 0.256f}, {VOLUME12, 0.5f}, {PAN12, 0.6f},
+        {ACCENT12, 0.8f}, {DRIVE12, 0.15f}, {VOLUME12, 0.5f}, {PAN12, 0.6f},
         {ACCENT12_VEL, 1.0f}, {PAN12_MODE, 1.0f},
         {OCT3, 0.5f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.6f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.4f}, {RESONANCE34, 0.75f}, {ENVMOD34, 0.8f}, {DECAY34, 0.2f},
-        {ACCENT34, 0.8f}, {DRIVE34, 0.3f}, {VOLUME34, 0.4f}, {PAN34, 0.6f},
+        {ACCENT34, 0.8f}, {DRIVE34, 0.15f}, {VOLUME34, 0.4f}, {PAN34, 0.6f},
         {FLT34_TYPE, 1.0f}, {ACCENT34_VEL, 1.0f}, {PAN34_MODE, 1.0f},
         {FX1_LEV, 0.4f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.5f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.73f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.847f},
     }),
     // Two-oscillator bass: a saw and a needle-thin buzzing pulse an octave down through one
     // resonant filter, dry.
@@ -668,26 +684,27 @@ constexpr ProgramBank FactoryBank = {{
         {OCT3, 0.5f}, {TUNE3, 0.49f}, {WAVE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.58f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.2f}, {DECAY34, 0.9f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.7f}, {PAN34, 0.65f},
+        {ACCENT34, 0.6f}, {VOLUME34, 0.76f}, {PAN34, 0.65f},
         {FX1_LEV, 0.45f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.55f},
-        {FX2_LEV, 0.4f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.6f},
-        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.68f},
+        {FX2_LEV, 0.23f}, {FX2_SIZE, 0.89f}, {FX2_DAMP, 0.6f},
+        {PORT_SPD, 0.5f}, {MAIN_VOL, 0.591f},
     }),
-    // Low or high: saws an octave apart, brighter with velocity, with a square an octave down.
+    // Low or high: saws an octave apart through a resonant filter, brighter with velocity, over a
+    // quiet square an octave down; dry.
     program("BassOrLead [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.45f}, {OSC3, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.7f}, {TUNE2, 0.5f}, {WAVE2, 0.55f}, {PWM2_MODE, 1.0f},
-        {CUTOFF12, 0.4f}, {RESONANCE12, 0.6f}, {ENVMOD12, 0.55f}, {DECAY12, 0.35f},
+        {CUTOFF12, 0.43f}, {RESONANCE12, 0.82f}, {ENVMOD12, 0.63f}, {DECAY12, 0.35f},
         {ACCENT12, 0.7f}, {VOLUME12, 0.59f}, {PAN12, 0.5f},
         {CUTOFF12_VEL, 1.0f},
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.2f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
-        {ACCENT34, 0.7f}, {VOLUME34, 0.42f}, {PAN34, 0.5f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
-        {FX2_LEV, 0.1f}, {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.663f},
+        {ACCENT34, 0.7f}, {VOLUME34, 0.2f}, {PAN34, 0.5f},
+        {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
+        {FX2_SIZE, 0.3f}, {FX2_DAMP, 0.5f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.541f},
     }),
     // The house bass: a saw and its octave over a sub pulse and split ramp, all in tune, driven, a
     // short resonant bite by velocity.
@@ -755,16 +772,17 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.2f}, {FX2_SIZE, 0.5f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.8f}, {MAIN_VOL, 0.617f},
     }),
-    // Plain bass with no effects: saw over a sub pulse, a plucked sweep.
+    // Plain bass with no effects: one saw through a plucked sweep (the sub pulse is there to turn
+    // up).
     program("DryBass [K7]", {
-        {OSC1, 0.8f}, {OSC2, 0.5f},
+        {OSC1, 0.8f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 1.0f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.45f}, {ENVMOD12, 0.6f}, {DECAY12, 0.2f},
-        {ACCENT12, 0.65f}, {VOLUME12, 0.6f}, {PAN12, 0.5f},
+        {ACCENT12, 0.65f}, {VOLUME12, 0.8f}, {PAN12, 0.5f},
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.551f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.652f},
     }),
     // Everything on: four oscillators, both filters, drive, every velocity mode, alternating pan,
     // delay, reverb and glide.
@@ -785,17 +803,17 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.35f}, {FX2_SIZE, 0.7f}, {FX2_DAMP, 0.4f},
         {PORT_SPD, 0.65f}, {MAIN_VOL, 0.52f},
     }),
-    // Fuzz and high Q: a ringing filter pushed into the clipper.
+    // Fuzz and high Q: ringing filters pushed fully into the clippers, a short sweep.
     program("FuzzQ [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.6f}, {OSC3, 0.375f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.53f},
-        {CUTOFF12, 0.4f}, {RESONANCE12, 0.92f}, {ENVMOD12, 0.5f}, {DECAY12, 0.35f},
-        {ACCENT12, 0.8f}, {DRIVE12, 0.9f}, {VOLUME12, 0.38f}, {PAN12, 0.45f},
+        {CUTOFF12, 0.4f}, {RESONANCE12, 0.85f}, {ENVMOD12, 0.5f}, {DECAY12, 0.25f},
+        {ACCENT12, 0.8f}, {DRIVE12, 1.0f}, {VOLUME12, 0.38f}, {PAN12, 0.45f},
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.3f}, {RESONANCE34, 0.85f}, {ENVMOD34, 0.45f}, {DECAY34, 0.3f},
-        {ACCENT34, 0.7f}, {DRIVE34, 0.8f}, {VOLUME34, 0.413f}, {PAN34, 0.55f},
+        {ACCENT34, 0.7f}, {DRIVE34, 1.0f}, {VOLUME34, 0.413f}, {PAN34, 0.55f},
         {FX2_LEV, 0.15f}, {FX2_SIZE, 0.35f}, {FX2_DAMP, 0.5f},
         {PORT_SPD, 0.95f}, {MAIN_VOL, 0.44f},
     }),
@@ -815,24 +833,24 @@ constexpr ProgramBank FactoryBank = {{
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.3f},
         {PORT_SPD, 0.5f}, {MAIN_VOL, 0.525f},
     }),
-    // Juno-like string: slow pulse widths in two octaves, the upper one high-passed for air, a long
-    // room.
+    // Juno-like string: slow pulse widths in two octaves, the upper one high-passed for air and
+    // louder, a room.
     program("JunoXish2 [K7]", {
         {OSC1, 0.6f}, {OSC2, 0.4f}, {OSC3, 0.6f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.49f}, {WAVE1, 1.0f}, {PWM1, 0.12f},
         {OCT2, 0.5f}, {TUNE2, 0.51f}, {WAVE2, 1.0f}, {PWM2, 0.16f},
         {CUTOFF12, 0.5f}, {RESONANCE12, 0.2f}, {ENVMOD12, 0.2f}, {DECAY12, 0.8f},
-        {ACCENT12, 0.5f}, {VOLUME12, 0.8f}, {PAN12, 0.3f},
+        {ACCENT12, 0.5f}, {VOLUME12, 0.49f}, {PAN12, 0.3f},
         {OCT3, 0.7f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.1f},
         {OCT4, 0.7f}, {TUNE4, 0.515f}, {WAVE4, 1.0f}, {PWM4, 0.14f},
         {CUTOFF34, 0.45f}, {RESONANCE34, 0.25f}, {ENVMOD34, 0.6f}, {DECAY34, 0.8f},
-        {ACCENT34, 0.5f}, {VOLUME34, 0.8f}, {PAN34, 0.7f},
+        {ACCENT34, 0.5f}, {VOLUME34, 0.88f}, {PAN34, 0.7f},
         {FLT34_TYPE, 1.0f},
-        {FX2_LEV, 0.45f}, {FX2_SIZE, 0.8f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.677f},
+        {FX2_LEV, 0.24f}, {FX2_SIZE, 0.72f}, {FX2_DAMP, 0.5f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.864f},
     }),
     // Juno-like bass and lead: pulses whose widths sweep from the narrowest at each note, a saw
-    // and a sub octave, a short sweep.
+    // and a sub octave, a short sweep, a small room and no echoes.
     program("JunoXish-BnL [K7]", {
         {OSC1, 0.7f}, {OSC2, 0.35f}, {OSC3, 0.55f}, {OSC4, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1, 0.6f}, {PWM1_MODE, 1.0f},
@@ -843,26 +861,26 @@ constexpr ProgramBank FactoryBank = {{
         {OCT4, 0.5f}, {TUNE4, 0.5f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.35f}, {RESONANCE34, 0.35f}, {ENVMOD34, 0.5f}, {DECAY34, 0.35f},
         {ACCENT34, 0.65f}, {VOLUME34, 0.75f}, {PAN34, 0.75f},
-        {FX1_LEV, 0.12f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.25f},
-        {FX2_LEV, 0.22f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.627f},
+        {FX1_TIME, 0.35f}, {FX1_FBCK, 0.25f},
+        {FX2_LEV, 0.1f}, {FX2_SIZE, 0.45f}, {FX2_DAMP, 0.5f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.569f},
     }),
-    // Metallic bass and lead: a saw bass under a driven, ringing high-passed narrow pulse, short
-    // comb-like repeats.
+    // Metallic bass and lead: a saw bass under a driven, ringing high-passed narrow pulse and a
+    // split ramp an octave up, short comb-like repeats.
     program("MetalBass-Lead [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.4f}, {OSC3, 0.7f}, {OSC4, 0.5f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.3f}, {RESONANCE12, 0.6f}, {ENVMOD12, 0.6f}, {DECAY12, 0.25f},
         {ACCENT12, 0.75f}, {DRIVE12, 0.25f}, {VOLUME12, 0.47f}, {PAN12, 0.45f},
-        {OCT3, 0.7f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.7f}, {PWM3_MODE, 1.0f},
+        {OCT3, 0.7f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.9f}, {WAVE4, 1.0f}, {PWM4, 0.9f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.6f}, {RESONANCE34, 0.88f}, {ENVMOD34, 0.7f}, {DECAY34, 0.15f},
         {ACCENT34, 0.75f}, {DRIVE34, 0.6f}, {VOLUME34, 0.33f}, {PAN34, 0.55f},
         {FLT34_TYPE, 1.0f},
         {FX1_LEV, 0.15f}, {FX1_TIME, 0.8f}, {FX1_FBCK, 0.3f},
-        {FX2_LEV, 0.2f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.2f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.472f},
+        {FX2_LEV, 0.05f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.2f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.444f},
     }),
     // Octave stacks: saws two octaves down to one up, equal levels, an open filter.
     program("Octavius [K7]", {
@@ -895,18 +913,19 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34_VEL, 1.0f},
         {PORT_SPD, 1.0f}, {MAIN_VOL, 0.436f},
     }),
-    // High-Q bass: a narrow resonant peak, brighter and louder with velocity.
+    // High-Q bass: a narrow resonant peak low down, brighter and louder with velocity, barely
+    // driven.
     program("QBass2 [K7]", {
         {OSC1, 0.9f}, {OSC2, 0.4f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.3f}, {TUNE2, 0.5f},
-        {CUTOFF12, 0.15f}, {RESONANCE12, 0.92f}, {ENVMOD12, 0.5f}, {DECAY12, 0.45f},
-        {ACCENT12, 0.9f}, {DRIVE12, 0.2f}, {VOLUME12, 0.47f}, {PAN12, 0.5f},
+        {CUTOFF12, 0.12f}, {RESONANCE12, 0.92f}, {ENVMOD12, 0.5f}, {DECAY12, 0.45f},
+        {ACCENT12, 0.9f}, {DRIVE12, 0.1f}, {VOLUME12, 0.47f}, {PAN12, 0.5f},
         {CUTOFF12_VEL, 1.0f}, {ACCENT12_VEL, 1.0f},
         {OCT3, 0.5f}, {TUNE3, 0.5f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {FX2_LEV, 0.1f}, {FX2_SIZE, 0.25f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.545f},
+        {PORT_SPD, 1.0f}, {MAIN_VOL, 0.568f},
     }),
     // Saws lead: four plain saws detuned and spread, a gentle sweep, quarter-note echoes.
     program("SawsLead2 [K7]", {
@@ -920,25 +939,26 @@ constexpr ProgramBank FactoryBank = {{
         {CUTOFF34, 0.85f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.4f}, {DECAY34, 0.5f},
         {ACCENT34, 0.6f}, {VOLUME34, 0.8f}, {PAN34, 0.8f},
         {FX1_LEV, 0.2f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.35f},
-        {FX2_LEV, 0.25f}, {FX2_SIZE, 0.6f}, {FX2_DAMP, 0.4f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.84f},
+        {FX2_LEV, 0.22f}, {FX2_SIZE, 0.58f}, {FX2_DAMP, 0.4f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.703f},
     }),
-    // Screamer for bass and lead: a nearly self-oscillating driven filter with a sub octave below.
+    // Screamer for bass and lead: a nearly self-oscillating driven filter screaming down over
+    // more than a second, with a sub octave below; no echoes.
     program("ScreamerBnL [K7]", {
         {OSC1, 0.8f}, {OSC2, 0.4f}, {OSC3, 0.6f},
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.5f}, {WAVE2, 1.0f}, {PWM2, 0.6f}, {PWM2_MODE, 1.0f},
-        {CUTOFF12, 0.35f}, {RESONANCE12, 0.96f}, {ENVMOD12, 0.75f}, {DECAY12, 0.4f},
-        {ACCENT12, 0.85f}, {DRIVE12, 0.5f}, {VOLUME12, 0.45f}, {PAN12, 0.5f},
+        {CUTOFF12, 0.35f}, {RESONANCE12, 0.98f}, {ENVMOD12, 0.85f}, {DECAY12, 0.6f},
+        {ACCENT12, 0.85f}, {DRIVE12, 0.4f}, {VOLUME12, 0.45f}, {PAN12, 0.5f},
         {ACCENT12_VEL, 1.0f},
         {OCT3, 0.3f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.5f}, {TUNE4, 0.5f},
         {CUTOFF34, 0.15f}, {RESONANCE34, 0.3f}, {ENVMOD34, 0.3f}, {DECAY34, 0.3f},
         {ACCENT34, 0.85f}, {VOLUME34, 0.36f}, {PAN34, 0.5f},
         {ACCENT34_VEL, 1.0f},
-        {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f},
-        {FX2_LEV, 0.15f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.535f},
+        {FX1_TIME, 0.35f}, {FX1_FBCK, 0.35f},
+        {FX2_LEV, 0.05f}, {FX2_SIZE, 0.4f}, {FX2_DAMP, 0.5f},
+        {PORT_SPD, 0.95f}, {MAIN_VOL, 0.46f},
     }),
     // Stab: an instant bright sweep that closes at once, with octaves above, eighth-note echoes.
     program("Stinger+Oct [K7]", {
@@ -971,7 +991,7 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.6f}, {VOLUME34, 0.42f}, {PAN34, 0.55f},
         {FX1_LEV, 0.2f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.3f},
         {FX2_LEV, 0.25f}, {FX2_SIZE, 0.55f}, {FX2_DAMP, 0.5f},
-        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.902f},
+        {PORT_SPD, 0.8f}, {MAIN_VOL, 0.774f},
     }),
     // Very high lead: one and two octaves up, open and resonant, with eighth-note echoes.
     program("UltraHi-Lead [K7]", {
@@ -1014,16 +1034,16 @@ constexpr ProgramBank FactoryBank = {{
         {OCT1, 0.3f}, {TUNE1, 0.49f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.5f}, {TUNE2, 0.515f}, {WAVE2, 0.5f}, {PWM2_MODE, 1.0f},
         {CUTOFF12, 0.05f}, {RESONANCE12, 0.4f}, {ENVMOD12, 0.4f}, {DECAY12, 0.9f},
-        {ACCENT12, 0.75f}, {DRIVE12, 0.5f}, {VOLUME12, 0.31f}, {PAN12, 0.4f},
+        {ACCENT12, 0.75f}, {DRIVE12, 0.5f}, {VOLUME12, 0.29f}, {PAN12, 0.4f},
         {UNUSED27, 0.33f},
         {OCT3, 0.1f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3, 0.05f},
         {OCT4, 0.3f}, {TUNE4, 0.47f},
         {CUTOFF34, 0.2f}, {RESONANCE34, 0.45f}, {ENVMOD34, 0.35f}, {DECAY34, 1.0f},
         {ACCENT34, 0.7f}, {DRIVE34, 0.288f}, {VOLUME34, 0.516f}, {PAN34, 0.6f},
         {UNUSED51, 0.66f},
-        {FX1_LEV, 0.25f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.4f}, {UNUSED55, 0.5f},
-        {FX2_LEV, 0.35f}, {FX2_SIZE, 0.95f}, {FX2_DAMP, 0.55f}, {UNUSED59, 0.5f},
-        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.42f},
+        {FX1_LEV, 0.25f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.39f}, {UNUSED55, 0.5f},
+        {FX2_LEV, 0.35f}, {FX2_SIZE, 0.86f}, {FX2_DAMP, 0.55f}, {UNUSED59, 0.5f},
+        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.485f},
     }),
     // Hard acid: a heavily driven, ringing single saw, accent and cutoff by velocity,
     // sixteenth-note echoes.
@@ -1048,23 +1068,23 @@ constexpr ProgramBank FactoryBank = {{
         {OCT1, 0.5f}, {TUNE1, 0.5f}, {WAVE1, 1.0f}, {PWM1_MODE, 1.0f},
         {OCT2, 0.7f}, {TUNE2, 0.5f},
         {CUTOFF12, 0.6f}, {RESONANCE12, 0.4f}, {ENVMOD12, 0.05f}, {DECAY12, 0.9f},
-        {ACCENT12, 0.6f}, {VOLUME12, 0.8f}, {PAN12, 0.35f},
+        {ACCENT12, 0.6f}, {VOLUME12, 0.77f}, {PAN12, 0.35f},
         {UNUSED27, 0.86f},
         {OCT3, 0.5f}, {TUNE3, 0.5f}, {WAVE3, 1.0f}, {PWM3_MODE, 1.0f},
         {OCT4, 0.3f}, {TUNE4, 0.5f}, {WAVE4, 0.5f}, {PWM4_MODE, 1.0f},
         {CUTOFF34, 0.55f}, {RESONANCE34, 0.4f}, {ENVMOD34, 0.05f}, {DECAY34, 1.0f},
-        {ACCENT34, 0.6f}, {VOLUME34, 0.75f}, {PAN34, 0.65f},
+        {ACCENT34, 0.6f}, {VOLUME34, 0.79f}, {PAN34, 0.65f},
         {UNUSED51, 0.12f},
         {FX1_LEV, 0.35f}, {FX1_TIME, 0.2f}, {FX1_FBCK, 0.45f}, {UNUSED55, 0.38f},
-        {FX2_LEV, 0.5f}, {FX2_SIZE, 0.9f}, {FX2_DAMP, 0.45f}, {UNUSED59, 0.77f},
-        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.432f},
+        {FX2_LEV, 0.5f}, {FX2_SIZE, 0.76f}, {FX2_DAMP, 0.45f}, {UNUSED59, 0.77f},
+        {PORT_SPD, 0.35f}, {MAIN_VOL, 0.397f},
     }),
-    // Effect: low dissonant saws under a high-passed growl clipped to the limit, endless
-    // eighth-note echoes in a vast hall.
+    // Effect: low dissonant saws (one octave down at most) under a high-passed growl clipped to the
+    // limit, endless eighth-note echoes in a vast hall.
     program("Hell [HN]", {
         {OSC1, 0.8f}, {OSC2, 0.7f}, {OSC3, 0.8f}, {OSC4, 0.6f},
         {OCT1, 0.3f}, {WAVE1, 0.5f}, {PWM1_MODE, 1.0f},
-        {OCT2, 0.1f}, {TUNE2, 1.0f},
+        {OCT2, 0.3f}, {TUNE2, 1.0f},
         {CUTOFF12, 0.35f}, {RESONANCE12, 0.85f}, {ENVMOD12, 0.5f}, {DECAY12, 1.0f},
         {ACCENT12, 0.9f}, {VOLUME12, 0.28f}, {PAN12, 0.35f},
         {OCT3, 0.3f}, {TUNE3, 0.56f}, {WAVE3, 1.0f}, {PWM3, 0.3f},
@@ -1073,8 +1093,8 @@ constexpr ProgramBank FactoryBank = {{
         {ACCENT34, 0.9f}, {DRIVE34, 1.0f}, {VOLUME34, 0.24f}, {PAN34, 0.65f},
         {FLT34_TYPE, 1.0f},
         {FX1_LEV, 0.45f}, {FX1_TIME, 0.35f}, {FX1_FBCK, 0.85f},
-        {FX2_LEV, 0.4f}, {FX2_SIZE, 1.0f}, {FX2_DAMP, 0.2f},
-        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.473f},
+        {FX2_LEV, 0.4f}, {FX2_SIZE, 0.85f}, {FX2_DAMP, 0.2f},
+        {PORT_SPD, 0.2f}, {MAIN_VOL, 0.564f},
     }),
     program("Init", {
         {OSC1, 1.0f},

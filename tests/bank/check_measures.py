@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "bank"))
 
 import measures  # noqa: E402
-from phrases import GLIDE_PROBE, SAMPLE_RATE, SECONDS_PER_BEAT, sounding_hz  # noqa: E402
+from phrases import ALL, E1_BASS_160, GLIDE_PROBE, SAMPLE_RATE, note, sounding_hz  # noqa: E402
 
 RATE = SAMPLE_RATE
 
@@ -46,12 +46,36 @@ def gliding_sine(glide_seconds):
     """The glide probe's two notes as one sine that moves from the first pitch to the second in
     glide_seconds, starting at the second note-on."""
     (first, _, _, _), (second, start, length, _) = GLIDE_PROBE.notes
-    onset = start * SECONDS_PER_BEAT
-    t = np.arange(int((onset + length * SECONDS_PER_BEAT) * RATE)) / RATE
+    onset = start * GLIDE_PROBE.seconds_per_beat
+    t = np.arange(int((onset + length * GLIDE_PROBE.seconds_per_beat) * RATE)) / RATE
     low, high = sounding_hz(first), sounding_hz(second)
     share = np.clip((t - onset) / glide_seconds, 0.0, 1.0) if glide_seconds > 0 else (t >= onset) * 1.0
     frequency = low + (high - low) * share
     return stereo(0.3 * np.sin(2 * math.pi * np.cumsum(frequency) / RATE))
+
+
+def bursts(phrase, level_of, rest_level=0.0, seconds=8.0):
+    """A 200 Hz tone on every note of a phrase, at the amplitude level_of(index) gives, and at
+    rest_level between the notes: a render whose notes and rests have known levels."""
+    t = np.arange(int(seconds * RATE)) / RATE
+    amplitude = np.full(len(t), rest_level)
+    for i, (_, start, length, _) in enumerate(phrase.notes):
+        first = int(start * phrase.seconds_per_beat * RATE)
+        amplitude[first: first + int(length * phrase.seconds_per_beat * RATE)] = level_of(i)
+    return stereo(amplitude * np.sin(2 * math.pi * 200.0 * t))
+
+
+def repeats_apart(phrase, spread_db):
+    """Every other repeat of the phrase's most repeated note spread_db louder than the rest."""
+    repeated = max(set(n for n, _, _, _ in phrase.notes), key=lambda n: sum(m == n for m, _, _, _ in phrase.notes))
+    count = [0]
+
+    def level(i):
+        if phrase.notes[i][0] != repeated or phrase.notes[i][3] != 100:
+            return 1.0
+        count[0] += 1
+        return 10.0 ** (spread_db / 20.0) if count[0] % 2 else 1.0
+    return level
 
 
 # (what, measured value, expected, tolerance)
@@ -85,7 +109,25 @@ def cases():
         # Within a quarter of a semitone of a whole tone: 7/8 of a glide that is linear in frequency.
         ("glide of 0.2 s", measures.glide_seconds(gliding_sine(0.2)), 0.175, 0.03),
         ("twin distance ignores loudness", measures.twin_distance(
-            *[measures.twin_features({"staccato": x, "legato": x, "held": x}) for x in louder]), 0.0, 0.01),
+            *[measures.twin_features({p.name: x for p in ALL}) for x in louder]), 0.0, 0.01),
+        # The registers are named by the pitch that sounds: note 81 sounds A4 at 440 Hz.
+        ("E1 is note 40", note("E1"), 40, 0),
+        ("C5 is note 84", note("C5"), 84, 0),
+        ("A4 sounds 440 Hz", sounding_hz(note("A4")), 440.0, 1e-9),
+        ("E1 sounds 41.2 Hz", sounding_hz(note("E1")), 41.2034, 1e-3),
+        # Half the energy at 10 Hz, half at 40 Hz; an octave below E1 lies above the line.
+        ("share below 20 Hz of 10 and 40 Hz", measures.sub_bass_share(stereo(sine(10, 0.5) + sine(40, 0.5))), 0.5, 0.01),
+        ("share below 20 Hz of E1's octave below", measures.sub_bass_share(stereo(sine(sounding_hz(note("E1")) / 2, 0.5))),
+         0.0, 0.02),
+        ("share below 20 Hz of an offset", measures.sub_bass_share(stereo(sine(200, 0.5) + 0.5)), 2.0 / 3.0, 0.01),
+        ("rests 30 dB below the notes", measures.gap_clearance_db(bursts(E1_BASS_160, lambda i: 1.0, 10 ** (-30 / 20)),
+                                                                  E1_BASS_160), 30.0, 0.1),
+        # Silent rests read as the measure's floor, 120 dB below notes at 0 dB.
+        ("rests of a dry line", measures.gap_clearance_db(bursts(E1_BASS_160, lambda i: 1.0), E1_BASS_160),
+         -measures.FLOOR_DB, 0.1),
+        ("repeats 2 dB apart", measures.repeat_spread_db(bursts(E1_BASS_160, repeats_apart(E1_BASS_160, 2.0)),
+                                                        E1_BASS_160), 2.0, 0.05),
+        ("repeats alike", measures.repeat_spread_db(bursts(E1_BASS_160, lambda i: 1.0), E1_BASS_160), 0.0, 0.05),
     ]
 
 

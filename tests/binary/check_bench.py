@@ -38,7 +38,9 @@ def main():
         failures.append(f"--timing run: runs {runs}")
     if len(parts) != 8:
         failures.append(f"--split 0.5 of 2 s: {len(parts)} parts, not 4 per run")
-    elif len(runs) == 2 and not all(sum(parts[4 * r:4 * r + 4]) <= runs[r][0] + 1e-9 for r in range(2)):
+    # Each figure is printed to the microsecond, so four rounded parts may add up to 2 us more
+    # than their rounded run.
+    elif len(runs) == 2 and not all(sum(parts[4 * r:4 * r + 4]) <= runs[r][0] + 2.5e-6 for r in range(2)):
         failures.append(f"parts {parts} add up to more than their runs {runs}")
     if not re.search(r"^median: [0-9.]+ s CPU \([0-9.]+ s wall\) for 2.0 s of audio", result.stdout, re.MULTILINE):
         failures.append("--timing run: no median line with the wall-clock time")

@@ -7,7 +7,7 @@ import math
 import numpy as np
 from scipy import signal
 
-from phrases import GLIDE_PROBE, HELD, LEGATO, PHRASES, REPEATED_NOTE, SAMPLE_RATE, SECONDS_PER_BEAT, STACCATO, sounding_hz
+from phrases import ALL, GLIDE_PROBE, HELD, LEGATO, PHRASES, SAMPLE_RATE, STACCATO, sounding_hz
 
 FLOOR_DB = -120.0
 
@@ -176,7 +176,7 @@ def glide_seconds(audio):
     octave (whichever is louder at the goal) has come within a quarter of a semitone of the goal,
     in 23 ms steps of 46 ms frames, so that a jump shows as about 0.03 s."""
     (first, _, _, _), (second, start, _, _) = GLIDE_PROBE.notes
-    onset = int(start * SECONDS_PER_BEAT * SAMPLE_RATE)
+    onset = int(start * GLIDE_PROBE.seconds_per_beat * SAMPLE_RATE)
     mono = audio[onset: onset + int(0.45 * SAMPLE_RATE)].mean(axis=1)
     frequencies, times, power = signal.spectrogram(mono, SAMPLE_RATE, nperseg=2048, noverlap=1024, nfft=16384)
     low, high, goal = sounding_hz(first - 1), sounding_hz(second + 1), sounding_hz(second)
@@ -189,66 +189,129 @@ def glide_seconds(audio):
     return max(0.0, float(times[reached[0]]) - 1024.0 / SAMPLE_RATE)
 
 
-def repeat_levels_db(audio):
-    """Level of each repeat of the staccato phrase's repeated note over its first 125 ms, in dB."""
-    window = int(0.125 * SAMPLE_RATE)
-    levels = []
-    for (note, _, _, _), onset in zip(STACCATO.notes, STACCATO.onsets()):
-        if note == REPEATED_NOTE:
-            start = int(onset * SAMPLE_RATE)
-            levels.append(db(float((audio[start: start + window] ** 2).sum(axis=1).mean())))
-    return np.array(levels)
+def note_windows(phrase, longest_seconds=None):
+    """(note, velocity, start frame, end frame) of each note of a phrase, from its onset to its
+    note-off or to longest_seconds after the onset, whichever comes first."""
+    windows = []
+    for (n, start, length, velocity) in phrase.notes:
+        seconds = length * phrase.seconds_per_beat
+        if longest_seconds is not None:
+            seconds = min(seconds, longest_seconds)
+        first = int(start * phrase.seconds_per_beat * SAMPLE_RATE)
+        windows.append((n, velocity, first, first + int(seconds * SAMPLE_RATE)))
+    return windows
+
+
+def mean_power(audio, first, last):
+    return float((audio[first:last] ** 2).sum(axis=1).mean())
+
+
+def repeat_spread_db(audio, phrase):
+    """How far apart the repeats of one note at one velocity land: for every note played at least
+    four times at the same velocity in a staccato phrase, the level of each repeat over its first
+    125 ms (or its length, if shorter), and the largest spread (dB) of any such note."""
+    groups = {}
+    for n, velocity, first, last in note_windows(phrase, 0.125):
+        groups.setdefault((n, velocity), []).append(db(mean_power(audio, first, last)))
+    spreads = [max(levels) - min(levels) for levels in groups.values() if len(levels) >= 4]
+    return max(spreads) if spreads else 0.0
+
+
+# The rests of a staccato line: from GAP_RELEASE_SECONDS after a note-off, when the note's own
+# release (60 dB down in about 0.15 s) has fallen 40 dB, to GAP_LEAD_SECONDS before the next
+# note-on (the engine starts a note at the control tick before its time, up to 5 ms early), for
+# rests of at least GAP_SHORTEST_SECONDS. What sounds there is the delay's echoes, the reverb's
+# tail and a filter still ringing.
+GAP_RELEASE_SECONDS = 0.1
+GAP_LEAD_SECONDS = 0.006
+GAP_SHORTEST_SECONDS = 0.25
+
+
+def gap_clearance_db(audio, phrase):
+    """How clear the rests of a staccato line stay: the level of the notes (the mean power over
+    every note from its onset to its note-off) over the level of the loudest rest (the mean power
+    over the rest's window), in dB. None for a phrase without such rests."""
+    gaps = phrase.gaps(GAP_RELEASE_SECONDS, GAP_SHORTEST_SECONDS)
+    if not gaps:
+        return None
+    energy = frames = 0.0
+    for _, _, first, last in note_windows(phrase):
+        energy += mean_power(audio, first, last) * (last - first)
+        frames += last - first
+    loudest = max(mean_power(audio, int(start * SAMPLE_RATE), int((end - GAP_LEAD_SECONDS) * SAMPLE_RATE))
+                  for start, end in gaps)
+    return db(energy / frames) - db(loudest)
+
+
+def sub_bass_share(audio, below_hz=20.0):
+    """The share of the energy below below_hz, in 1 Hz bins (so that E1's octave below, 20.6 Hz,
+    counts above 20 Hz), offset included."""
+    frequencies, left = signal.welch(audio[:, 0], SAMPLE_RATE, nperseg=SAMPLE_RATE, detrend=False)
+    _, right = signal.welch(audio[:, 1], SAMPLE_RATE, nperseg=SAMPLE_RATE, detrend=False)
+    power = left + right
+    total = float(power.sum())
+    return float(power[frequencies < below_hz].sum()) / total if total > 0.0 else 0.0
+
+
+def worst(values, larger_is_worse=True):
+    """(value, phrase name) of the worst of a dict phrase name -> value, None values left out."""
+    present = [(v, name) for name, v in values.items() if v is not None]
+    if not present:
+        return None, None
+    return max(present) if larger_is_worse else min(present)
 
 
 def measure(renders):
-    """All measures of one program from its renders, a dict phrase name -> audio."""
+    """All measures of one program from its renders, a dict phrase name -> audio: the character
+    on the design phrases, the limits' figures as the worst over every phrase (with the phrase
+    that gave it)."""
     whole = np.concatenate([renders[p.name] for p in PHRASES])
     result = {
         "lufs": integrated_loudness(whole),
         "lufs_per_phrase": {p.name: integrated_loudness(renders[p.name]) for p in PHRASES},
-        "true_peak": max(true_peak_db(renders[p.name]) for p in PHRASES),
-        "mono_loss": mono_loss_db(whole),
         "correlation": correlation(whole),
         "centroid": centroid_hz(whole),
         "lead_centroid": centroid_hz(sounding_span(renders[LEGATO.name], LEGATO)),
         "sweep": sweep_octaves(renders[HELD.name]),
         "glide": glide_seconds(renders[GLIDE_PROBE.name]),
     }
-    worst = (0.0, 0.0)
-    for p in PHRASES:
-        offset, ratio = dc_offset(sounding_span(renders[p.name], p))
-        if abs(offset) > abs(worst[0]):
-            worst = (offset, worst[1])
-        worst = (worst[0], max(worst[1], ratio))
-    result["dc"], result["dc_ratio"] = worst
     attack, hold, echo, tail = held_note_shape(renders[HELD.name])
     result.update(attack=attack, hold=hold, echo=echo, tail=tail)
-    repeats = repeat_levels_db(renders[STACCATO.name])
-    result["repeat_spread"] = float(repeats.max() - repeats.min())
+    result["repeat_spread"] = repeat_spread_db(renders[STACCATO.name], STACCATO)
+
+    offsets = {p.name: dc_offset(sounding_span(renders[p.name], p)) for p in ALL}
+    _, result["dc"], result["dc_phrase"] = max((abs(offset), offset, name) for name, (offset, _) in offsets.items())
+    result["dc_ratio"], result["dc_ratio_phrase"] = worst({name: ratio for name, (_, ratio) in offsets.items()})
+    result["true_peak"], result["true_peak_phrase"] = worst({p.name: true_peak_db(renders[p.name]) for p in ALL})
+    result["mono_loss"], result["mono_loss_phrase"] = worst({p.name: mono_loss_db(renders[p.name]) for p in ALL})
+    result["sub_share"], result["sub_share_phrase"] = worst({p.name: sub_bass_share(renders[p.name]) for p in ALL})
+    bass_lines = [p for p in ALL if p.bass and p.staccato()]
+    result["bass_repeat_spread"], result["bass_repeat_phrase"] = worst(
+        {p.name: repeat_spread_db(renders[p.name], p) for p in bass_lines})
+    result["gap_clearance"], result["gap_phrase"] = worst(
+        {p.name: gap_clearance_db(renders[p.name], p) for p in bass_lines}, larger_is_worse=False)
     result["features"] = twin_features(renders)
     return result
 
 
 # The twin measure. Each program is described, independently of its loudness, by
-#  - the spectral envelope: third-octave band levels relative to the whole spectrum, on each phrase;
+#  - the spectral envelope: third-octave band levels relative to the whole spectrum, on each phrase
+#    of the spread and the design phrases;
 #  - the temporal envelope: its level relative to its own peak, in 50 ms frames over the held note
 #    and its tail and over the first two notes of the staccato phrase (attack, decay, echo, tail);
 #  - its width: 10 x the L/R correlation.
 # The distance of two programs is the root of the summed mean squares of the differences of the
-# three parts, all in dB (the width part counts 1 dB per 0.1 of correlation). Two programs closer
-# than TWIN_DISTANCE_DB sound alike to a listener stepping through the bank: the first bank's
-# "2oscBass" and "DryBass" (4.2) and "Almost JunoX" and "JunoXish2" (2.2) were such pairs, and so
-# were the saw basses around them (3.2 to 4.3).
-TWIN_DISTANCE_DB = 4.5
+# three parts, all in dB (the width part counts 1 dB per 0.1 of correlation). limits.py says how
+# close two programs may come.
 
 
-def twin_features(renders):
-    spectra = np.concatenate([band_levels_db(renders[p.name]) for p in PHRASES])
+def twin_features(renders, phrases=ALL):
+    spectra = np.concatenate([band_levels_db(renders[p.name]) for p in phrases])
     held = envelope_db(renders[HELD.name], 0.05)[:100]
     staccato = envelope_db(renders[STACCATO.name][: SAMPLE_RATE], 0.05)
     temporal = np.concatenate([np.maximum(held - held.max(), -50.0), np.maximum(staccato - staccato.max(), -50.0)])
     return {"spectral": spectra, "temporal": temporal,
-            "width": 10.0 * correlation(np.concatenate([renders[p.name] for p in PHRASES]))}
+            "width": 10.0 * correlation(np.concatenate([renders[p.name] for p in phrases]))}
 
 
 def twin_distance(a, b):
