@@ -5,8 +5,14 @@
 #include "engine/effects/ReverbSteps.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gorak {
 
@@ -133,7 +139,6 @@ int32_t setSampleRate(Reverb* reverb, float sampleRate)
     if (reverb == nullptr || sampleRate == reverb->sampleRate)
         return 0;
     reverb->sampleRate = sampleRate;
-    reverb->runway = 0;  // the positions may wrap into the new memories
     for (CombFilter& comb : reverb->combs)
         freeMemory(comb);
     for (AllpassFilter& allpass : reverb->allpasses)
@@ -250,8 +255,7 @@ inline void runSample(Reverb& reverb, const ReverbGains& gains, const ReverbSign
 // A run of n samples from position p reads a memory's slots p down to p - n + 1; those below
 // slot 0 stand for its top slots (slot -k for slot size - k), which are copied into its guard
 // before the run and back after it (no memory is shorter than a run, so the run reaches none of
-// them otherwise). The runway, a lower bound on every position, spares most runs the look at
-// each memory: a run no longer than it takes none past its slot 0.
+// them otherwise).
 
 /// Memory m: the combs, then the allpasses.
 struct MemoryView {
@@ -266,31 +270,46 @@ inline MemoryView memoryOf(const Reverb& reverb, int32_t m)
     return {reverb.allpasses[m - kReverbCombs].buffer, reverb.allpasses[m - kReverbCombs].size};
 }
 
-inline int32_t smallestIndex(const Reverb& reverb)
+/// Bit m set for each memory m whose index lies below bound. The indices lie side by side, so
+/// that every run, mostly one that takes no memory past its slot 0, finds the few that it does
+/// with a handful of vector comparisons.
+inline uint32_t memoriesBelow(const Reverb& reverb, int32_t bound)
 {
-    int32_t smallest = reverb.index[0];
-    for (int32_t index : reverb.index)
-        smallest = std::min(smallest, index);
-    return smallest;
+    static_assert(kReverbMemories % 4 == 0 && kReverbMemories <= 32);
+    uint32_t below = 0;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi32(bound);
+    for (int32_t m = 0; m < kReverbMemories; m += 4) {
+        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reverb.index + m));
+        const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(index, limit)));
+        below |= static_cast<uint32_t>(lanes) << m;
+    }
+#else
+    for (int32_t m = 0; m < kReverbMemories; ++m)
+        below |= static_cast<uint32_t>(reverb.index[m] < bound) << m;
+#endif
+    return below;
+}
+
+/// memory(m) for each bit m of memories, lowest first.
+template <typename Visit>
+inline void forEachMemoryIn(uint32_t memories, Visit visit)
+{
+    for (; memories != 0; memories &= memories - 1)
+        visit(static_cast<int32_t>(std::countr_zero(memories)));
 }
 
 /// Before a run of n samples: whether it takes a memory past its slot 0, in which case the
 /// guards now hold the top slots it will read.
 bool beginRun(Reverb& reverb, int32_t n)
 {
-    if (n <= reverb.runway)
+    if (memoriesBelow(reverb, n) == 0)
         return false;
-    reverb.runway = smallestIndex(reverb);
-    if (n <= reverb.runway)
-        return false;
-#pragma GCC unroll 24
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
+    forEachMemoryIn(memoriesBelow(reverb, n - 1), [&reverb, n](int32_t m) {
+        const MemoryView memory = memoryOf(reverb, m);
         const int32_t below = n - 1 - reverb.index[m];
-        if (below > 0) {
-            const MemoryView memory = memoryOf(reverb, m);
-            std::copy_n(memory.buffer + memory.size - below, below, memory.buffer - below);
-        }
-    }
+        std::copy_n(memory.buffer + memory.size - below, below, memory.buffer - below);
+    });
     return true;
 }
 
@@ -300,21 +319,14 @@ void endRun(Reverb& reverb, int32_t n, bool wrapped)
 {
     for (int32_t& index : reverb.index)
         index -= n;
-    if (!wrapped) {
-        reverb.runway -= n;
+    if (!wrapped)
         return;
-    }
-#pragma GCC unroll 24
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
-        const int32_t index = reverb.index[m];
-        if (index < 0) {
-            const MemoryView memory = memoryOf(reverb, m);
-            const int32_t written = -index - 1;
-            std::copy_n(memory.buffer - written, written, memory.buffer + memory.size - written);
-            reverb.index[m] = index + memory.size;
-        }
-    }
-    reverb.runway = smallestIndex(reverb);
+    forEachMemoryIn(memoriesBelow(reverb, 0), [&reverb](int32_t m) {
+        const MemoryView memory = memoryOf(reverb, m);
+        const int32_t written = -reverb.index[m] - 1;
+        std::copy_n(memory.buffer - written, written, memory.buffer + memory.size - written);
+        reverb.index[m] += memory.size;
+    });
 }
 
 /// The whole groups of count samples through the vector kernel, in runs; returns the samples
@@ -358,10 +370,6 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
         done = runGroups(*reverb, gains, signal, count);
     for (int32_t i = done; i < count; ++i)
         runSample(*reverb, gains, signal, i);
-    // Samples that step every memory by one each: the runway shrinks by as many, or, where they
-    // may have reached a wrap, is no longer known.
-    const int32_t stepped = count > done ? count - done : 0;
-    reverb->runway = reverb->runway > stepped ? reverb->runway - stepped : 0;
 }
 
 int32_t memoryPosition(const Reverb* reverb, int32_t memory)

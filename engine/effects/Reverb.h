@@ -41,7 +41,6 @@ struct Reverb {
     int32_t index[kReverbMemories];  // per memory, the combs then the allpasses: the slot read and written next
     float filterStore[kReverbCombs];  // per comb: the state of its loop low-pass
     int32_t shortestSize;  // the smallest of the 24 memories; 0 without memories (all or none exist)
-    int32_t runway;  // at most the smallest index: samples that take no memory past its slot 0 (0: unknown)
     const ReverbKernels* kernels;  // the vector groups process runs; null: the per-sample loop alone
 };
 

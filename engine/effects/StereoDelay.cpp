@@ -10,13 +10,11 @@
 
 namespace gorak {
 
-/// groups x kCount samples of a line, in lanes, while its slots lie before the line's end;
-/// returns the samples done.
-using LineGroupsKernel = int32_t (*)(DelayLine& line, const float* input, float* output, int32_t count,
-                                     float dryOffset, float wet);
+/// Both lines over count samples, as runLine computes each.
+using LinesKernel = void (*)(StereoDelay& delay, float* const inputs[2], float* const outputs[2], int32_t count);
 
 struct DelayKernels {
-    LineGroupsKernel lineGroups;
+    LinesKernel lines;
 };
 
 namespace {
@@ -73,9 +71,10 @@ void runLine(DelayLine& line, const float* input, float* output, int32_t count, 
     line.cursor = cursor;
 }
 
-/// Lanes are samples, each reading and writing its own slot.
+/// Groups of F::kCount samples, lanes that are samples each reading and writing its own slot,
+/// while the slots lie before the line's end; returns the samples done.
 template <typename F>
-int32_t runLineGroupsIn(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
+int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
 {
     float* cursor = line.cursor;
     const float feedback = line.feedback;
@@ -91,8 +90,37 @@ int32_t runLineGroupsIn(DelayLine& line, const float* input, float* output, int3
     return F::kCount * groups;
 }
 
+/// Up to the line's end in lanes, then on sample by sample from its start, and again.
+template <typename F>
+void runLineIn(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
+{
+    int32_t done = 0;
+    while (done < count) {
+        done += runLineGroups<F>(line, input + done, output + done, count - done, dryOffset, wet);
+        const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
+        runLine(line, input + done, output + done, tail, dryOffset, wet);
+        done += tail;
+    }
+}
+
+using LineRun = void (*)(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
+                         float wet);
+
+/// The lines do not interact, so each runs over the whole slice in turn.
+template <LineRun kRunLine>
+void runLines(StereoDelay& delay, float* const inputs[2], float* const outputs[2], int32_t count)
+{
+    const float dryOffset = delay.dry - 1.0f;
+    const float wet = delay.wet;
+    for (int32_t c = 0; c < kLineCount; ++c) {
+        DelayLine& line = delay.lines[c];
+        if (line.buffer != nullptr && inputs[c] != nullptr && outputs[c] != nullptr)
+            kRunLine(line, inputs[c], outputs[c], count, dryOffset, wet);
+    }
+}
+
 #if defined(__SSE2__)
-constexpr DelayKernels kSse2DelayKernels = {runLineGroupsIn<Float4>};
+constexpr DelayKernels kSse2DelayKernels = {runLines<runLineIn<Float4>>};
 #endif
 
 }  // namespace
@@ -220,26 +248,10 @@ void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2]
 {
     if (delay == nullptr || delay->capacity < 1 || inputs == nullptr || outputs == nullptr)
         return;
-    const float dryOffset = delay->dry - 1.0f;
-    const float wet = delay->wet;
-    // The lines do not interact, so each runs over the whole slice in turn.
-    for (int32_t c = 0; c < kLineCount; ++c) {
-        DelayLine& line = delay->lines[c];
-        if (line.buffer == nullptr || inputs[c] == nullptr || outputs[c] == nullptr)
-            continue;
-        int32_t done = 0;
-        // Up to the line's end in vectors, then on sample by sample from its start.
-        if (delay->kernels != nullptr) {
-            while (done < count) {
-                done += delay->kernels->lineGroups(line, inputs[c] + done, outputs[c] + done, count - done,
-                                                   dryOffset, wet);
-                const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
-                runLine(line, inputs[c] + done, outputs[c] + done, tail, dryOffset, wet);
-                done += tail;
-            }
-        }
-        runLine(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
-    }
+    if (delay->kernels != nullptr)
+        delay->kernels->lines(*delay, inputs, outputs, count);
+    else
+        runLines<runLine>(*delay, inputs, outputs, count);
 }
 
 }  // namespace gorak
