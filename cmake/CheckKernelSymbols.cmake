@@ -1,10 +1,12 @@
 cmake_minimum_required(VERSION 3.20)
-# Fails when an object compiled for AVX2 defines a symbol with external linkage that a baseline
-# object also defines, or a symbol of vague linkage at all (an inline function, a template
-# instantiation or an inline variable with external linkage: weak on ELF, COMDAT on COFF). The
-# linker keeps one copy of such a symbol for every caller, and a baseline caller handed the AVX2
-# copy fails on a processor without AVX2. Code for AVX2 keeps internal linkage instead (see
-# engine/lanes/ScalarLane.h); its only external symbols are the kernel tables.
+# Fails when an object compiled for AVX2 defines a function with external linkage that a baseline
+# object also defines, or a function of vague linkage at all (an inline function or a template
+# instantiation with external linkage: weak on ELF, COMDAT on COFF). The linker keeps one copy of
+# such a function for every caller, and a baseline caller handed the AVX2 copy fails on a
+# processor without AVX2. Code for AVX2 keeps internal linkage instead (see
+# engine/lanes/ScalarLane.h). Data is left out: a kernel table is the AVX2 file's own, and the
+# data compilers share between objects (type information, references to the personality
+# routine) is the same bytes whatever the processor.
 #   cmake -DNM=nm -DAVX2_OBJECTS=avx2.txt -DBASELINE_OBJECTS=baseline.txt -P CheckKernelSymbols.cmake
 # Each list file holds object files, one a line; an object of both lists counts as AVX2.
 
@@ -21,7 +23,7 @@ function(read_objects list_file result)
   set(${result} "${objects}" PARENT_SCOPE)
 endfunction()
 
-# The external symbols an object defines, and those of them with vague linkage.
+# The functions with external linkage an object defines, and those of them with vague linkage.
 function(defined_symbols object external vague)
   execute_process(COMMAND "${NM}" --defined-only "${object}"
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
@@ -43,9 +45,10 @@ function(defined_symbols object external vague)
       list(APPEND comdat_sections "${CMAKE_MATCH_1}")
       continue()
     endif()
-    if(type MATCHES "^[A-TV-Z]$" OR type STREQUAL "u")
+    # Functions: text (T), weak (W), indirect (i).
+    if(type MATCHES "^[TWi]$")
       list(APPEND names "${name}")
-      if(type MATCHES "^[WVu]$")
+      if(type STREQUAL "W")
         list(APPEND weak "${name}")
       endif()
     endif()
@@ -95,8 +98,8 @@ foreach(object IN LISTS avx2_objects)
 endforeach()
 if(count GREATER 0)
   message("${offences}")
-  message(FATAL_ERROR "${count} symbol(s) of AVX2 objects that a baseline caller could be handed")
+  message(FATAL_ERROR "${count} function(s) of AVX2 objects that a baseline caller could be handed")
 endif()
 list(LENGTH avx2_objects avx2_count)
 list(LENGTH baseline_objects baseline_count)
-message(STATUS "${avx2_count} AVX2 object(s) share no symbol with ${baseline_count} baseline object(s)")
+message(STATUS "${avx2_count} AVX2 object(s) share no function with ${baseline_count} baseline object(s)")

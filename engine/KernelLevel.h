@@ -26,15 +26,16 @@ KernelLevel detectedKernelLevel();
 /// The name of a level, as GORAK_KERNELS spells it.
 const char* kernelLevelName(KernelLevel level);
 
-/// A part's kernel table for a level, from the tables this build has (null where it has none):
-/// the AVX2 one at kAvx2, else the SSE2 one from kSse2 on; none (the per-sample loops) at
-/// kScalar.
+/// A part's kernel table for a level, held to the detected one, from the tables this build has
+/// (null where it has none): the AVX2 one at kAvx2, else the SSE2 one from kSse2 on; none (the
+/// per-sample loops) at kScalar.
 template <typename Kernels>
-constexpr const Kernels* kernelsOfLevel(KernelLevel level, const Kernels* sse2, const Kernels* avx2)
+const Kernels* kernelsOfLevel(KernelLevel level, const Kernels* sse2, const Kernels* avx2)
 {
-    if (level == KernelLevel::kAvx2 && avx2 != nullptr)
+    const KernelLevel held = level < detectedKernelLevel() ? level : detectedKernelLevel();
+    if (held == KernelLevel::kAvx2 && avx2 != nullptr)
         return avx2;
-    return level >= KernelLevel::kSse2 ? sse2 : nullptr;
+    return held >= KernelLevel::kSse2 ? sse2 : nullptr;
 }
 
 // The address of a kernel table that exists only in builds for processors with SSE2 or with

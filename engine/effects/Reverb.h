@@ -58,8 +58,8 @@ void setMix(Reverb* reverb, float wet, float dry);
 void setRoomSize(Reverb* reverb, float roomSize);
 /// 0..1: the low-pass in the comb loops, from none to 0.4.
 void setDamping(Reverb* reverb, float damping);
-/// The inner loops process runs (detectedKernelLevel() from create on); every level gives the
-/// same numbers.
+/// The inner loops process runs (detectedKernelLevel() from create on; a level above it is held
+/// to it); every level gives the same numbers.
 void setKernelLevel(Reverb* reverb, KernelLevel level);
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);
 /// Where memory m (the combs, then the allpasses) is read next, and comb c's loop state, as the

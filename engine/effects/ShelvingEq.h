@@ -37,8 +37,8 @@ void destroy(ShelvingEq* equaliser);
 /// Redesigns the four stages for the rate; the filter states stay. Returns 1.
 int32_t setSampleRate(ShelvingEq* equaliser, float sampleRate);
 void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t stage);
-/// The inner loops process runs (detectedKernelLevel() from create on); every level gives the
-/// same numbers.
+/// The inner loops process runs (detectedKernelLevel() from create on; a level above it is held
+/// to it); every level gives the same numbers.
 void setKernelLevel(ShelvingEq* equaliser, KernelLevel level);
 void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count);
 /// process in place on both channels, then sums[c] += |channel c's output| sample by sample: the

@@ -44,8 +44,8 @@ void setFeedback(StereoDelay* delay, float feedback);
 int32_t limitDelayLength(const StereoDelay* delay, int32_t samples);
 /// Sets one line's length, limited into the line; an added part repeats the line from its start.
 void setLength(StereoDelay* delay, int32_t channel, int32_t samples);
-/// The inner loops process runs (detectedKernelLevel() from create on); every level gives the
-/// same numbers.
+/// The inner loops process runs (detectedKernelLevel() from create on; a level above it is held
+/// to it); every level gives the same numbers.
 void setKernelLevel(StereoDelay* delay, KernelLevel level);
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count);
 

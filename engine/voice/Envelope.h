@@ -1,7 +1,7 @@
 #pragma once
 // The amplitude envelope's step, once per sample of a sounding section: an attack approaches the
 // accent's peak; a release decays and, below the end-of-release level, leaves the section idle.
-// A recurrence from sample to sample: it runs serially.
+// A recurrence from sample to sample: it runs serially over samples.
 
 #include "engine/EngineTuning.h"
 
@@ -17,8 +17,9 @@ enum EnvelopeState : int32_t {
 
 namespace {
 
-/// The level after one sample of attack.
-inline float attackStep(float level, float peak, float attack)
+/// The level after one sample of attack (over a lane type: several sections' levels at once).
+template <typename F>
+inline F attackStep(F level, F peak, F attack)
 {
     return level + (peak - level) * attack;
 }

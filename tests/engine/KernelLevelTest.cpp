@@ -109,7 +109,7 @@ TEST(KernelLevel, AnEngineIsHeldToTheDetectedLevel)
     EXPECT_EQ(standalone.engine.getKernelLevel(), KernelLevel::kScalar);
 }
 
-/// What stepOscillator adds for both oscillators of a sample, from the phases after each
+/// What the per-sample loop's oscillator pair gives for a sample, from the phases after each
 /// half-step, as the scalar loop computes it.
 float scalarMix(const OscillatorState& a, const OscillatorState& b, float a1, float a2, float b1, float b2)
 {
@@ -423,6 +423,26 @@ ShelvingEq* equaliserAt(float rate)
 StereoDelay* delayAt(float rate)
 {
     return createStereoDelay(rate, kDelayMaxMilliseconds);
+}
+
+/// Each effect's kernels when asked for a level: held to the detected one, none at the scalar one.
+template <typename Effect>
+void expectEffectHeldToTheDetectedLevel(const char* name, Effect* (*create)(float))
+{
+    EffectPtr<Effect> asked(create(44100.0f));
+    EffectPtr<Effect> detected(create(44100.0f));
+    setKernelLevel(asked.get(), KernelLevel::kAvx2);
+    setKernelLevel(detected.get(), detectedKernelLevel());
+    EXPECT_EQ(asked->kernels, detected->kernels) << name;
+    setKernelLevel(asked.get(), KernelLevel::kScalar);
+    EXPECT_EQ(asked->kernels, nullptr) << name;
+}
+
+TEST(KernelLevel, AnEffectIsHeldToTheDetectedLevel)
+{
+    expectEffectHeldToTheDetectedLevel("reverb", reverbAt);
+    expectEffectHeldToTheDetectedLevel("equaliser", equaliserAt);
+    expectEffectHeldToTheDetectedLevel("delay", delayAt);
 }
 
 TEST(KernelAgreement, TheEffectsGiveTheScalarBytesAcrossEveryWrap)
