@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Gorak's two entry points on a Debian 12 machine:
-#   ./build.sh demo   builds the plug-in and renders a demo phrase through Gorak.so to demo.wav
-#   ./build.sh test   builds everything (Linux, Windows cross build, sanitizer builds) and runs all tests
+# Gorak's entry points on a Debian 12 machine:
+#   ./build.sh demo       builds the Linux plug-ins and renders a demo phrase through Gorak.so to demo.wav
+#   ./build.sh test       builds everything (Linux, Windows cross builds, sanitizer builds) and runs all tests
+#   ./build.sh plugins    builds the release plug-ins of every platform, without the tests, in build/plugins
+#   ./build.sh dist       builds them and packs the release archives into dist/
+#   ./build.sh install    builds the Linux plug-ins and copies them into your own plug-in folders (~/.vst, ~/.lv2)
+#   ./build.sh uninstall  removes what install copied
+# Each installs the Debian packages it needs, then runs workflow presets of CMakePresets.json,
+# which also work by themselves (cmake --workflow --preset asan).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode="${1:-}"
 case "$mode" in
-  demo | test) ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
+  demo | test | plugins | dist | install | uninstall) ;;
+  *) echo "usage: $0 demo|test|plugins|dist|install|uninstall" >&2; exit 2 ;;
 esac
 
 build_packages=(cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxtst-dev lv2-dev)
+windows_packages=(g++-mingw-w64-x86-64 g++-mingw-w64-i686)
 # wine32:i386 runs the 32-bit Windows build; it needs the i386 architecture, added below.
-test_packages=(libgtest-dev libbenchmark-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+test_packages=(libgtest-dev libbenchmark-dev wine wine64 wine32:i386
                fonts-wine xvfb xauth x11-utils python3 python3-pil fonts-dejavu-core ardour
                python3-numpy python3-scipy liblilv-dev lilv-utils sordi)
 # sox reads the rendered files back; openttd-openmsx ships real-world MIDI files (about 100 kB).
@@ -23,8 +30,15 @@ test_packages+=(clang libclang-rt-dev)
 # The README's commands run in a scratch copy of the tree's tracked files, listed by git; its
 # recipe for playing live runs Gorak in jalv on a JACK server of its own.
 test_packages+=(git jackd2 jalv)
-packages=("${build_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}")
+# The release archives and the installer are Python programs.
+case "$mode" in
+  demo) packages=("${build_packages[@]}") ;;
+  plugins) packages=("${build_packages[@]}" "${windows_packages[@]}") ;;
+  dist) packages=("${build_packages[@]}" "${windows_packages[@]}" python3) ;;
+  install) packages=("${build_packages[@]}" python3) ;;
+  uninstall) packages=(python3) ;;
+  test) packages=("${build_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -58,47 +72,54 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# The workflow presets build and run the tests with this many jobs.
 jobs="$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
 
-# Every configure names the options its mode needs, so that one mode never inherits another's
-# cached choices (demo's GORAK_TESTS=OFF would otherwise leave test with no tests to run).
-release_options=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DGORAK_SANITIZE=)
+case "$mode" in
+  demo)
+    cmake --workflow --preset demo
+    build/release/out/gorak-host render build/release/out/Gorak.so \
+      --midi tools/demo/demo.mid --out demo.wav
+    cat <<EOF
 
-if [ "$mode" = demo ]; then
-  cmake -S . -B build/release "${release_options[@]}" -DGORAK_TESTS=OFF -DGORAK_WINDOWS=OFF
-  cmake --build build/release -j "$jobs"
-  build/release/out/gorak-host render build/release/out/Gorak.so \
-    --midi tools/demo/demo.mid --out demo.wav
-  echo "Rendered demo.wav through build/release/out/Gorak.so"
-  exit 0
-fi
-
-# A test run that finds no tests fails instead of reporting success.
-cmake -S . -B build/release "${release_options[@]}" -DGORAK_TESTS=ON -DGORAK_WINDOWS=ON
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs"
-
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=address,undefined,float-cast-overflow \
-  -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
-cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
-
-# The cross-thread tests under ThreadSanitizer, the built plug-in on three threads among them;
-# under Xvfb, so that its editor has a window to be clicked in.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGORAK_SANITIZE=thread -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
-cmake --build build/tsan -j "$jobs" --target gorak_tests
-thread_tests="$(build/tsan/tests/gorak_tests --gtest_filter='*Thread*' --gtest_list_tests | grep -c '^  ' || true)"
-if [ "$thread_tests" -eq 0 ]; then
-  echo "no thread tests found for ThreadSanitizer" >&2
-  exit 1
-fi
-xvfb-run -a -s "-screen 0 1024x768x24" build/tsan/tests/gorak_tests --gtest_filter='*Thread*'
-
-# The fuzzing host: a clang build with libFuzzer and the address and undefined-behaviour
-# sanitizers. The suite plays its stored cases and runs a short campaign with and without a
-# display; README.md gives the command for a long one.
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DGORAK_SANITIZE=address,undefined,float-cast-overflow -DGORAK_FUZZ=ON \
-  -DGORAK_TESTS=ON -DGORAK_WINDOWS=OFF
-cmake --build build/fuzz -j "$jobs" --target gorak-fuzz gorak-fuzz-replay
-ctest --test-dir build/fuzz --output-on-failure --no-tests=error -R '^fuzz\.' -j "$jobs"
+Rendered demo.wav through build/release/out/Gorak.so.
+The Linux plug-ins are in build/release/out: Gorak.so (VST 2) and lv2/Gorak.lv2 (LV2, a folder).
+To play them in your hosts, copy them into your plug-in folders:
+  mkdir -p ~/.vst && cp build/release/out/Gorak.so ~/.vst/
+  mkdir -p ~/.lv2 && cp -r build/release/out/lv2/Gorak.lv2 ~/.lv2/
+or let ./build.sh install build and copy them (./build.sh uninstall removes exactly what it copied).
+./build.sh plugins builds the Windows DLLs too, ./build.sh dist the archives to hand out; README.md
+says more under "Installing the plug-in".
+EOF
+    ;;
+  plugins)
+    cmake --workflow --preset plugins
+    echo
+    echo "The plug-ins, release-built and stripped, in build/plugins:"
+    for platform in "Linux x86-64:out" "Windows x64:windows/out" "Windows x86 (32-bit):windows32/out"; do
+      folder="${platform#*:}"
+      (shopt -s nullglob; cd "build/plugins/$folder" && files=(Gorak.* */Gorak.*) &&
+        printf '  %-21s %s\n' "${platform%%:*}" "${files[*]/#/$folder/}")
+    done
+    echo "./build.sh install copies the Linux ones into ~/.vst and ~/.lv2; README.md says where the others go."
+    ;;
+  dist)
+    cmake --workflow --preset dist
+    ;;
+  install)
+    cmake --workflow --preset linux-plugins
+    python3 -B tools/release/install_plugins.py install build/plugins
+    ;;
+  uninstall)
+    python3 -B tools/release/install_plugins.py uninstall
+    ;;
+  test)
+    # Release with both Windows builds, ASan/UBSan, the cross-thread tests under ThreadSanitizer
+    # and the fuzzing host's stored cases and short campaigns; each preset's test run fails when
+    # it finds no tests.
+    for preset in release asan tsan fuzz; do
+      cmake --workflow --preset "$preset"
+    done
+    ;;
+esac

@@ -4,7 +4,7 @@ scans the built plug-in, plays it on a MIDI track, exports the audio, saves the 
 restores it in a second run. The exports are checked against gorak-host renders of the same
 notes and settings.
 
-    check_ardour.py PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY [--lv2 BUNDLE]
+    check_ardour.py PLUGIN GORAK_HOST DEMO_MID WORK_DIRECTORY [--lv2 BUNDLE] [--installed]
 
 With --lv2 Ardour plays the LV2 bundle (found through LV2_PATH) instead of the VST 2 binary
 PLUGIN, and the same checks hold, against the same gorak-host renders of PLUGIN: Ardour's exports
@@ -12,6 +12,9 @@ of the two builds agree within the same tolerances. Where LV2 differs it says so
 counts every port of an LV2 plug-in as a parameter, shows the ports' readable names (the four
 unnamed parameters have names too) and the presets' labels with the program numbers in front, and
 a program change inside the plug-in leaves Ardour's controls (the host's ports) as they were.
+
+Ardour gets a fresh copy of the plug-in in a folder of its own, unless --installed says that it is
+installed already: then Ardour finds it where it is (LXVST_PATH or LV2_PATH names its folder).
 
 Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stays in a private
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
@@ -155,11 +158,18 @@ class VstFormat:
     parameter_count = 62
     maker = None  # the VST 2 build names no vendor
 
+    def __init__(self, installed=False):
+        self.installed = installed
+
     def install(self, root, plugin, env, checks):
         """Puts the plug-in where Ardour finds it; returns what the Lua scripts name it by."""
-        plugin_copy = os.path.join(root, "plugins", "Gorak.so")
-        shutil.copy2(plugin, plugin_copy)
-        os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
+        if self.installed:
+            plugin_copy = plugin
+            env["LXVST_PATH"] = os.path.dirname(plugin)
+        else:
+            plugin_copy = os.path.join(root, "plugins", "Gorak.so")
+            shutil.copy2(plugin, plugin_copy)
+            os.utime(plugin_copy)  # dated now, as a freshly built plug-in is
         info = scan(plugin_copy, env, checks)
         if info is not None:
             check_scan_entry(checks, info)
@@ -191,11 +201,15 @@ class Lv2Format:
     parameter_count = 68  # Ardour counts every port; the 62 parameters come first
     maker = "The Gorak developers"
 
-    def __init__(self, bundle):
+    def __init__(self, bundle, installed=False):
         self.bundle = bundle
+        self.installed = installed
 
     def install(self, root, plugin, env, checks):
-        shutil.copytree(self.bundle, os.path.join(env["LV2_PATH"], "Gorak.lv2"))
+        if self.installed:
+            env["LV2_PATH"] = os.path.dirname(os.path.abspath(self.bundle))
+        else:
+            shutil.copytree(self.bundle, os.path.join(env["LV2_PATH"], "Gorak.lv2"))
         return self.plugin_id
 
     def is_listed(self, fact, plugin_argument):
@@ -594,7 +608,12 @@ def lua_runs_made(root):
 
 def main():
     plugin, host, demo, work = sys.argv[1:5]
-    plugin_format = Lv2Format(sys.argv[6]) if sys.argv[5:6] == ["--lv2"] else VstFormat()
+    options = sys.argv[5:]
+    installed = "--installed" in options
+    if "--lv2" in options:
+        plugin_format = Lv2Format(options[options.index("--lv2") + 1], installed)
+    else:
+        plugin_format = VstFormat(installed)
     if shutil.which(ARDOUR_LUA) is None or not os.access(SCANNER, os.X_OK):
         print(f"{ARDOUR_LUA} or {SCANNER} is not installed: skipped")
         return SKIPPED

@@ -111,6 +111,13 @@ model:apply_command(Session, command)
 report("region_notes", ARDOUR.LuaAPI.note_list(model):size())
 report("region_frames", region:length():samples())
 
+-- An export that follows the new region at once may start 272 frames early, the transport not
+-- yet rolling for its first cycle: the engine runs 300 ms of cycles first.
+local settled = AudioEngine:processed_samples() + math.floor(0.3 * rate)
+for _ = 1, 500 do
+  if AudioEngine:processed_samples() >= settled then break end
+  ARDOUR.LuaAPI.usleep(10000)
+end
 local export = Session:simple_export()
 export:set_name("phrase")
 export:set_folder(export_dir)

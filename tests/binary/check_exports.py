@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The plug-in binaries export the entry main and nothing else, and the DLLs need no runtime
-library beyond those every Windows has and carry a version resource with the product name and
-the version the about box shows. Release binaries are stripped.
+library beyond those every Windows has and carry a version resource with the product name (its
+version is release.version_agrees's). Release binaries are stripped.
 
     check_exports.py so Gorak.so BUILD_TYPE [EXPORT]
-    check_exports.py dll Gorak.dll BUILD_TYPE VERSION ABOUT_ARTWORK_SCRIPT
+    check_exports.py dll Gorak.dll BUILD_TYPE
 """
 import re
 import subprocess
@@ -42,13 +42,17 @@ def dll_is_stripped(path):
     return "no symbols" in symbols and ".debug_" not in sections
 
 
-def dll_version_strings(path):
-    """The string values of the DLL's version resource, decompiled by windres."""
+def dll_version_resource(path):
+    """The DLL's version resource, decompiled by windres: its numeric FILEVERSION and
+    PRODUCTVERSION fields and its string values; empty without one."""
     script = subprocess.run(["x86_64-w64-mingw32-windres", "-J", "coff", "-O", "rc", "-i", path], check=True,
                             capture_output=True, text=True).stdout
     if "VERSIONINFO" not in script:
         return {}
-    return dict(re.findall(r'VALUE "(\w+)", "([^"]*)"', script.split("VERSIONINFO", 1)[1]))
+    block = script.split("VERSIONINFO", 1)[1]
+    fields = dict(re.findall(r"^\s*(FILEVERSION|PRODUCTVERSION)\s+([\d, ]+?)\s*$", block, re.MULTILINE))
+    fields.update(re.findall(r'VALUE "(\w+)", "([^"]*)"', block))
+    return fields
 
 
 def main():
@@ -66,15 +70,10 @@ def main():
             failures.append(f"exports {exports}, expected only {expected}")
         print(f"{path}: exports {exports}")
     else:
-        version, about_script = sys.argv[4], sys.argv[5]
-        with open(about_script, encoding="utf-8") as f:
-            if f'"Version {version}"' not in f.read():
-                failures.append(f"the about picture ({about_script}) does not say Version {version}")
-        strings = dll_version_strings(path)
-        print(f"{path}: version resource {strings}")
-        for key, expected in (("ProductName", "Gorak"), ("ProductVersion", version), ("FileVersion", version)):
-            if strings.get(key) != expected:
-                failures.append(f"version resource {key} is {strings.get(key)!r}, expected {expected!r}")
+        resource = dll_version_resource(path)
+        print(f"{path}: version resource {resource}")
+        if resource.get("ProductName") != "Gorak":
+            failures.append(f"version resource ProductName is {resource.get('ProductName')!r}, expected 'Gorak'")
         exports, imports = dll_tables(path)
         if exports != ["main"]:
             failures.append(f"exports {exports}, expected only main")

@@ -196,7 +196,7 @@ TEST_F(Lv2Bundle, NamesItsMakerAndItsVersion)
     const Node revision(lilv_new_uri(world, "http://usefulinc.com/ns/doap#revision"));
     const Node version(lilv_world_get(world, lilv_plugin_get_uri(plugin), release.node, nullptr));
     ASSERT_NE(version.node, nullptr);
-    EXPECT_EQ(Node(lilv_world_get(world, version.node, revision.node, nullptr)).text(), GORAK_DISPLAY_VERSION);
+    EXPECT_EQ(Node(lilv_world_get(world, version.node, revision.node, nullptr)).text(), GORAK_VERSION);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 """The about picture (364 x 184), shown over the panel when the logo is clicked."""
 
+import os
+import re
+
 from PIL import Image, ImageDraw
 
 import logo
@@ -8,6 +11,16 @@ import text
 
 WIDTH, HEIGHT = 364, 184
 SUPERSAMPLE = 4
+PROJECT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+
+
+def project_version():
+    """The release's version, as the CMake project states it."""
+    with open(PROJECT_FILE, encoding="utf-8") as f:
+        found = re.search(r"^project\(Gorak VERSION (\d+\.\d+\.\d+)[ )]", f.read(), re.MULTILINE)
+    if not found:
+        raise RuntimeError(f"{PROJECT_FILE} states no version in project(Gorak VERSION ...)")
+    return found.group(1)
 
 
 def _frame(size):
@@ -34,14 +47,15 @@ def _rule(image, left, right, y):
     image.paste(Image.new("RGB", (width, 1), style.TITLE), (left, y), fade)
 
 
-def draw_about():
+def draw_about(version=None):
     image = _frame((WIDTH, HEIGHT))
     draw = ImageDraw.Draw(image)
     logo.paste_emblem(image, (26, 24), 76, 10.0)
     draw.text((118, 14), "Gorak", font=style.font(style.SANS_BOLD, 44), fill=(240, 244, 252))
     text.draw_text(image, 121, 72, "MONOPHONIC SYNTHESIZER", text.Face(style.SANS, 7, condense=1.0, tracking=1.2),
                    style.TITLE)
-    draw.text((120, 86), "Version 1.0", font=style.font(style.SANS, 11), fill=style.LABEL)
+    draw.text((120, 86), f"Version {version or project_version()}", font=style.font(style.SANS, 11),
+              fill=style.LABEL)
     _rule(image, 22, 342, 122)
     small = style.font(style.SANS, 9)
     draw.text((22, 132), "Sound, code and artwork by the Gorak developers.", font=small, fill=style.LABEL)

@@ -27,17 +27,21 @@ def to_image(width, height, colours, indices):
     return image.convert("RGB")
 
 
+def encode_bitmap(bitmap_id, picture, reserved):
+    """The BMP file of a picture, with its 256-colour palette."""
+    colours, indices = palette.quantise(picture, reserved)
+    if style.MAGENTA in reserved:
+        exact = sum(1 for c in picture.getdata() if c == style.MAGENTA)
+        if indices.count(colours.index(style.MAGENTA)) != exact:
+            raise RuntimeError(f"bitmap {bitmap_id}: transparent colour not kept exact")
+    return dib.encode_bmp(picture.width, picture.height, colours, indices)
+
+
 def write_bitmaps(directory):
     os.makedirs(directory, exist_ok=True)
     decoded = {}
     for bitmap_id, name, draw, reserved in bitmaps.all_bitmaps():
-        picture = draw()
-        colours, indices = palette.quantise(picture, reserved)
-        if style.MAGENTA in reserved:
-            exact = sum(1 for c in picture.getdata() if c == style.MAGENTA)
-            if indices.count(colours.index(style.MAGENTA)) != exact:
-                raise RuntimeError(f"bitmap {bitmap_id}: transparent colour not kept exact")
-        data = dib.encode_bmp(picture.width, picture.height, colours, indices)
+        data = encode_bitmap(bitmap_id, draw(), reserved)
         with open(os.path.join(directory, name + ".bmp"), "wb") as out:
             out.write(data)
         width, height, colours, indices = dib.decode_bmp(data)
