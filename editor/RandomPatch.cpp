@@ -1,6 +1,6 @@
-#include "editor/PatchNameGenerator.h"
+#include "editor/RandomPatch.h"
+
 #include "editor/SynthEditor.h"
-#include "plugin/PluginBase.h"
 
 namespace gorak {
 
@@ -11,15 +11,18 @@ constexpr float kRandomScale = 1.0f / static_cast<float>(kRandomMax);
 
 }  // namespace
 
+RandomPatch rollRandomPatch(const RandomFunction& random)
+{
+    RandomPatch patch;
+    for (float& value : patch.values)
+        value = static_cast<float>(random()) * kRandomScale;
+    PatchNameGenerator(patch.name, random);
+    return patch;
+}
+
 void SynthEditor::randomPatch()
 {
-    // The plain setParameter: the host is told once, through updateDisplay, not per value.
-    for (int32_t i = 0; i < kNumParameters; ++i)
-        plugin->setParameter(i, static_cast<float>(services.random()) * kRandomScale);
-    PatchNameBuffer name;
-    PatchNameGenerator(name, services.random);
-    plugin->setProgramName(name.data());
-    plugin->updateDisplay();
+    controller.applyRandomPatch(rollRandomPatch(services.random));
 }
 
 }  // namespace gorak

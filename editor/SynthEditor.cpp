@@ -5,7 +5,7 @@
 #include "editor/SteppedKnob.h"
 #include "gui/AboutBox.h"
 #include "gui/NativeWindow.h"
-#include "plugin/PluginBase.h"
+#include "plugin/Parameters.h"
 #include "resources/BitmapResources.h"
 
 #include <algorithm>
@@ -16,8 +16,6 @@ namespace gorak {
 
 namespace {
 
-constexpr int32_t kProgramCount = 64;
-
 /// The keys that step through the programs, and the step each takes.
 struct ProgramStepKey {
     uint8_t virtualKey;
@@ -25,17 +23,13 @@ struct ProgramStepKey {
 };
 
 constexpr ProgramStepKey kProgramStepKeys[] = {
-    {kVirtualKeyLeft, -1},
-    {kVirtualKeyUp, -1},
-    {kVirtualKeyRight, +1},
-    {kVirtualKeyDown, +1},
+    {kKeyLeft, -1},
+    {kKeyUp, -1},
+    {kKeyRight, +1},
+    {kKeyDown, +1},
 };
 
 constexpr int32_t kRandomPatchCharacter = 'r';
-
-// The editor's own window numbers its keys as the host's key requests do.
-static_assert(+kKeyLeft == +kVirtualKeyLeft && +kKeyUp == +kVirtualKeyUp && +kKeyRight == +kVirtualKeyRight
-              && +kKeyDown == +kVirtualKeyDown);
 
 DibBytes pluginBitmapResource(int32_t id)
 {
@@ -64,8 +58,8 @@ EditorServices defaultEditorServices()
                           [source = RandomSource{}]() mutable { return source.next(); }};
 }
 
-SynthEditor::SynthEditor(PluginBase* owner, EditorServices editorServices)
-    : PluginEditor(owner), services(std::move(editorServices))
+SynthEditor::SynthEditor(EditorController& editorController, EditorServices editorServices)
+    : controller(editorController), services(std::move(editorServices))
 {
     EditorServices defaults = defaultEditorServices();
     if (!services.bitmapSource)
@@ -74,8 +68,6 @@ SynthEditor::SynthEditor(PluginBase* owner, EditorServices editorServices)
         services.windowFactory = std::move(defaults.windowFactory);
     if (!services.random)
         services.random = std::move(defaults.random);
-    // Set before any bitmap exists: hosts ask for the size before they open the window.
-    editorRect = EditorRect{0, 0, kEditorHeight, kEditorWidth};
 }
 
 SynthEditor::~SynthEditor()
@@ -108,7 +100,6 @@ bool SynthEditor::build(void* parentWindow)
         return false;
     const BitmapPtr& background = getBitmap(kBackgroundBitmapId);
     const Rect frameSize{0, 0, background->width(), background->height()};
-    systemWindow = parentWindow;
     frame = std::make_unique<Frame>(frameSize, this);
     if (!frame->attach(parentWindow, services.windowFactory))
         return false;
@@ -122,7 +113,7 @@ bool SynthEditor::build(void* parentWindow)
         level.store(0.0f, std::memory_order_relaxed);
     for (int32_t i = 0; i < kNumParameters; ++i) {
         if (Control* control = paramControls[static_cast<size_t>(i)])
-            control->setValue(plugin->getParameter(i));
+            control->setValue(controller.parameterValue(i));
     }
     windowOpen.store(true, std::memory_order_release);
     applyPendingValues();
@@ -189,7 +180,6 @@ void SynthEditor::close()
     aboutBox = nullptr;
     for (BitmapPtr& bitmap : bitmaps)
         bitmap.reset();
-    systemWindow = nullptr;
     if (closing != nullptr && closing->isHandlingInput()) {
         // Closed from inside a callback that one of its controls made: that handler still runs on
         // the frame and the control, so they go once it has returned.
@@ -260,12 +250,11 @@ void SynthEditor::setMeter(int32_t index, float value)
     meterLevels[static_cast<size_t>(index & 1)].store(value, std::memory_order_relaxed);
 }
 
-int32_t SynthEditor::onKeyDown(const KeyCode& key)
+int32_t SynthEditor::onKeyDown(const KeyStroke& key)
 {
     for (const ProgramStepKey& stepKey : kProgramStepKeys) {
         if (key.virtualKey == stepKey.virtualKey) {
-            plugin->setProgram((plugin->getProgram() + stepKey.step + kProgramCount) % kProgramCount);
-            plugin->updateDisplay();
+            controller.selectProgram((controller.currentProgram() + stepKey.step + kNumPrograms) % kNumPrograms);
             return 1;
         }
     }
@@ -280,7 +269,7 @@ bool SynthEditor::keyPressed(const KeyStroke& key)
 {
     if (detached)
         return false;
-    return onKeyDown(KeyCode{key.character, key.virtualKey, key.modifiers}) == 1;
+    return onKeyDown(key) == 1;
 }
 
 void SynthEditor::valueChanged(Control* control)
@@ -289,19 +278,19 @@ void SynthEditor::valueChanged(Control* control)
         return;
     const int32_t tag = control->getTag();
     if (tag >= 0 && tag < kNumParameters)
-        plugin->setParameterAutomated(tag, control->getValue());
+        controller.setParameterAutomated(tag, control->getValue());
 }
 
 void SynthEditor::beginEdit(int32_t tag)
 {
     if (!detached)
-        plugin->beginEdit(tag);
+        controller.beginEdit(tag);
 }
 
 void SynthEditor::endEdit(int32_t tag)
 {
     if (!detached)
-        plugin->endEdit(tag);
+        controller.endEdit(tag);
 }
 
 Control* SynthEditor::getParamControl(int32_t index) const

@@ -2,7 +2,9 @@
 // Gorak's window: a 720 x 201 bitmap panel with a control for 58 of the parameters, two output
 // meters and an about picture. Controls report the user's changes as automated parameter
 // changes; parameter changes from anywhere else move the controls; the arrow keys step through
-// the programs and "r" rolls a random patch.
+// the programs and "r" rolls a random patch. It reaches the plug-in only through its
+// EditorController; a format opens, idles, feeds keys to and closes the window, and calls
+// setParameter and setMeter.
 //
 // Threads. open, close, idle, the keys and the mouse run on the host's user-interface thread,
 // which alone touches the frame and the controls. setParameter and setMeter may come from any
@@ -11,13 +13,13 @@
 // user-interface thread moves the slots into the controls at idle and at the end of open.
 
 #include "editor/ControlLayout.h"
+#include "editor/EditorController.h"
 #include "editor/RandomSource.h"
 #include "gui/Bitmap.h"
 #include "gui/Control.h"
 #include "gui/Frame.h"
+#include "gui/KeyStroke.h"
 #include "gui/PlatformWindow.h"
-#include "plugin/Parameters.h"
-#include "plugin/PluginEditor.h"
 
 #include <array>
 #include <atomic>
@@ -43,22 +45,26 @@ struct EditorServices {
 /// The services a plug-in runs with.
 EditorServices defaultEditorServices();
 
-class SynthEditor : public PluginEditor, public ControlListener, public FrameOwner {
+class SynthEditor : public ControlListener, public FrameOwner {
 public:
-    explicit SynthEditor(PluginBase* plugin, EditorServices services = defaultEditorServices());
+    /// Cheap: no window, no display, no file until open.
+    explicit SynthEditor(EditorController& controller, EditorServices services = defaultEditorServices());
     ~SynthEditor() override;
+    SynthEditor(const SynthEditor&) = delete;
+    SynthEditor& operator=(const SynthEditor&) = delete;
 
-    /// Builds the window; false (and nothing left behind) when a bitmap is missing or cannot be
-    /// decoded, the window cannot be made or memory is short. An editor that is already open is
-    /// closed first.
-    bool open(void* parentWindow) override;
-    void close() override;
+    /// Builds the window inside the host's parent window (an HWND, or an X11 Window id); false
+    /// (and nothing left behind) when a bitmap is missing or cannot be decoded, the window cannot
+    /// be made or memory is short. An editor that is already open is closed first.
+    bool open(void* parentWindow);
+    void close();
     /// Moves the latest parameter and meter values into the controls, handles the window's input
     /// and redraws what changed.
-    void idle() override;
-    int32_t onKeyDown(const KeyCode& key) override;
-    /// Any thread.
-    void setParameter(int32_t index, float value) override;
+    void idle();
+    /// A key the host passes on: 1 when it was used, -1 when not.
+    int32_t onKeyDown(const KeyStroke& key);
+    /// Any thread: a value set elsewhere (the host, a program change) moves its control.
+    void setParameter(int32_t index, float value);
     /// Any thread: index 0 the left meter, 1 the right; -1 (the activity signal) is ignored.
     void setMeter(int32_t index, float value);
 
@@ -88,6 +94,7 @@ private:
     void createControls();
     void applyPendingValues();
 
+    EditorController& controller;
     EditorServices services;
 
     // User-interface thread only.

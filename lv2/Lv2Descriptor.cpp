@@ -28,7 +28,7 @@ void activate(LV2_Handle instance) { from(instance)->activate(); }
 
 void run(LV2_Handle instance, uint32_t frames) { from(instance)->run(frames); }
 
-void deactivate(LV2_Handle /*instance*/) {}
+void deactivate(LV2_Handle instance) { from(instance)->deactivate(); }
 
 void cleanup(LV2_Handle instance) { delete from(instance); }
 

@@ -19,7 +19,9 @@ constexpr const char* kPresetUriPrefix = GORAK_LV2_URI "#program-";
 constexpr const char* kProgramUri = GORAK_LV2_URI "#program";          // atom:Int, 0..63
 constexpr const char* kProgramNameUri = GORAK_LV2_URI "#programName";  // atom:String
 constexpr const char* kValuesUri = GORAK_LV2_URI "#values";            // atom:Vector of 62 atom:Float
-/// The plug-in's report to its UI: an object of this type with the three properties above.
+/// The whole state (plugin/StateFormat.h): every program and the current one, as an atom:Chunk.
+constexpr const char* kBankUri = GORAK_LV2_URI "#bank";
+/// The plug-in's report to its UI: an object of this type with the first three properties.
 constexpr const char* kProgramStateUri = GORAK_LV2_URI "#ProgramState";
 
 constexpr const char* kBinaryFile = "Gorak-dsp.so";

@@ -1,9 +1,11 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/Lv2State.h"
 #include "plugin/HostText.h"
 
 #include <lv2/atom/util.h>
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -11,62 +13,16 @@ namespace gorak::lv2 {
 
 namespace {
 
-/// MIDI events go to the engine in pieces of this size, from a buffer on the audio thread's stack.
-constexpr int32_t kMidiEventChunk = 256;
-
-constexpr uint8_t kProgramChangeStatus = 0xC0;
-
-/// The values as the state and the reports carry them: an atom:Vector body of 62 floats.
-struct ValuesVector {
-    LV2_Atom_Vector_Body body;
-    float values[kNumParameters];
-};
-
-/// Copies an atom:String's text, which need not end in a zero, into a buffer of capacity bytes.
-void copyAtomString(const LV2_Atom& atom, char* text, size_t capacity)
-{
-    const auto* body = static_cast<const char*>(LV2_ATOM_BODY_CONST(&atom));
-    const size_t length = strnlen(body, atom.size < capacity ? atom.size : capacity - 1);
-    std::memcpy(text, body, length);
-    text[length] = '\0';
-}
-
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
-/// Collects the block's MIDI messages and hands them to the engine a chunk at a time.
-class Lv2Plugin::MidiChunk {
-public:
-    explicit MidiChunk(SynthCore& synth) : core(synth) {}
-    void add(int64_t frame, const uint8_t* bytes, uint32_t size)
-    {
-        MidiEvent& event = events[count++];
-        event.deltaFrames = static_cast<int32_t>(frame);
-        for (uint32_t b = 0; b < 3; ++b)
-            event.data[b] = b < size ? bytes[b] : 0;
-        if (count == kMidiEventChunk)
-            flush();
-    }
-    void flush()
-    {
-        if (count > 0)
-            core.processEvents(events, count);
-        count = 0;
-    }
-
-private:
-    SynthCore& core;
-    MidiEvent events[kMidiEventChunk];
-    int32_t count = 0;
-};
-
-Lv2Plugin::Lv2Plugin(const LV2_URID_Map& map) : uris(map), core(this)
+Lv2Plugin::Lv2Plugin(const LV2_URID_Map& map, const LV2_Feature* const* features)
+    : uris(map), log(features, uris)
 {
     lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(&map));
     for (bool& pending : portPending)
         pending = true;
-    published.publish(core.getProgram(), core.currentProgramName().data());
 }
 
 std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate, const LV2_Feature* const* features)
@@ -74,8 +30,8 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate, const LV2_Featur
     const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
     if (map == nullptr)
         return nullptr;
-    std::unique_ptr<Lv2Plugin> plugin(new (std::nothrow) Lv2Plugin(*map));
-    if (plugin == nullptr || plugin->core.programBank == nullptr)
+    std::unique_ptr<Lv2Plugin> plugin(new (std::nothrow) Lv2Plugin(*map, features));
+    if (plugin == nullptr || !plugin->core.hasProgramBank())
         return nullptr;
     plugin->core.setSampleRate(static_cast<float>(sampleRate));
     return plugin;
@@ -103,13 +59,18 @@ void Lv2Plugin::activate()
     core.resume();
 }
 
+void Lv2Plugin::deactivate()
+{
+    core.suspend();
+}
+
 void Lv2Plugin::run(uint32_t frames)
 {
     if (outputs[0] == nullptr || outputs[1] == nullptr)
         return;
     applyParameterPorts();
     readEvents();
-    core.processReplacing(nullptr, outputs, static_cast<int32_t>(frames));
+    core.processReplacing(outputs, static_cast<int32_t>(frames), hostTempo);
     for (int32_t i = 0; i < 2; ++i) {
         if (meterPorts[i] != nullptr)
             *meterPorts[i] = core.meters[i];
@@ -135,21 +96,22 @@ void Lv2Plugin::applyParameterPorts()
 
 void Lv2Plugin::readEvents()
 {
-    if (eventsIn == nullptr)
-        return;
-    MidiChunk midi(core);
-    LV2_ATOM_SEQUENCE_FOREACH(eventsIn, event)
-    {
-        const LV2_Atom& body = event->body;
-        if (body.type == uris.midiEvent && body.size > 0)
-            midi.add(event->time.frames, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-        else if (uris.isObject(body))
-            readObject(reinterpret_cast<const LV2_Atom_Object&>(body), event->time.frames, midi);
+    MidiHandOver midi(core);
+    if (eventsIn != nullptr) {
+        LV2_ATOM_SEQUENCE_FOREACH(eventsIn, event)
+        {
+            const LV2_Atom& body = event->body;
+            const auto frame = static_cast<int32_t>(event->time.frames);
+            if (body.type == uris.midiEvent && body.size > 0)
+                midi.add(frame, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
+            else if (uris.isObject(body))
+                readObject(reinterpret_cast<const LV2_Atom_Object&>(body));
+        }
     }
-    midi.flush();
+    midi.finish();
 }
 
-void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChunk& midi)
+void Lv2Plugin::readObject(const LV2_Atom_Object& object)
 {
     const LV2_URID type = object.body.otype;
     if (type == uris.timePosition) {
@@ -158,13 +120,12 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
         const LV2_Atom* beatsPerMinute = nullptr;
         lv2_atom_object_get(&object, uris.timeBeatsPerMinute, &beatsPerMinute, 0);
         double tempo = 0.0;
-        if (uris.readNumber(beatsPerMinute, tempo)) {
-            hostTime.tempo = tempo;
-            hostTime.flags = kTimeInfoTempoValid;
-            hostGaveTime = true;
-        }
+        if (uris.readNumber(beatsPerMinute, tempo))
+            hostTempo = tempo;
     } else if (type == uris.patchGet) {
         reportRequested = true;
+    } else if (type == uris.patchPut) {
+        takePatch(object);
     } else if (type == uris.patchSet) {
         const LV2_Atom* property = nullptr;
         const LV2_Atom* value = nullptr;
@@ -172,15 +133,40 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object, int64_t frame, MidiChu
         const LV2_URID key = uris.readUrid(property);
         double program = -1.0;
         if (key == uris.program && uris.readNumber(value, program) && program >= 0.0 && program < kNumPrograms) {
-            // Selected at the engine's tick, as a MIDI program change at the same frame is.
-            const uint8_t change[2] = {kProgramChangeStatus, static_cast<uint8_t>(program)};
-            midi.add(frame, change, 2);
+            // At once, as the VST 2 editor's program keys select it: what the UI sends after it (a
+            // rename, a random patch) is meant for this program. The engine reads the values at its
+            // next tick.
+            core.setProgram(static_cast<int32_t>(program));
         } else if (key == uris.programName && value != nullptr && value->type == uris.atomString) {
             char name[kProgramNameFieldSize];
-            copyAtomString(*value, name, sizeof name);
+            copyStringBody(LV2_ATOM_BODY_CONST(value), value->size, name, sizeof name);
             core.setProgramName(name);
         }
     }
+}
+
+void Lv2Plugin::takePatch(const LV2_Atom_Object& object)
+{
+    const LV2_Atom* body = nullptr;
+    lv2_atom_object_get(&object, uris.patchBody, &body, 0);
+    if (body == nullptr || !uris.isObject(*body))
+        return;
+    const LV2_Atom* values = nullptr;
+    const LV2_Atom* name = nullptr;
+    lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(body), uris.values, &values, uris.programName, &name,
+                        0);
+    float read[kNumParameters];
+    if (values == nullptr || values->type != uris.atomVector
+        || !uris.readValues(LV2_ATOM_BODY_CONST(values), values->size, read)
+        || name == nullptr || name->type != uris.atomString)
+        return;
+    // The current program takes all of it at once; the values go to the engine at its next tick.
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        core.setParameter(i, read[i]);
+    char text[kProgramNameFieldSize];
+    copyStringBody(LV2_ATOM_BODY_CONST(name), name->size, text, sizeof text);
+    core.setProgramName(text);
+    reportRequested = true;
 }
 
 void Lv2Plugin::writeReport()
@@ -189,8 +175,6 @@ void Lv2Plugin::writeReport()
     const ProgramName current = core.currentProgramName();
     const char* name = current.data();
     const bool changed = program != reportedProgram || std::strncmp(name, reportedName, sizeof reportedName) != 0;
-    if (changed)
-        published.publish(program, name);
     // The UI hears of every program change and rename, and of everything when it asks.
     if (notifyOut == nullptr) {
         reportedProgram = program;
@@ -203,11 +187,9 @@ void Lv2Plugin::writeReport()
     if (lv2_atom_forge_sequence_head(&forge, &sequence, 0) == 0)
         return;
     if (reportRequested || changed) {
-        ValuesVector values{};
-        values.body.child_size = sizeof(float);
-        values.body.child_type = uris.atomFloat;
+        float values[kNumParameters];
         for (int32_t i = 0; i < kNumParameters; ++i)
-            values.values[i] = core.getParameter(i);
+            values[i] = core.getParameter(i);
         LV2_Atom_Forge_Frame report;
         const bool written = lv2_atom_forge_frame_time(&forge, 0) != 0
                              && lv2_atom_forge_object(&forge, &report, 0, uris.programState) != 0
@@ -216,7 +198,7 @@ void Lv2Plugin::writeReport()
                              && lv2_atom_forge_key(&forge, uris.programName) != 0
                              && lv2_atom_forge_string(&forge, name, static_cast<uint32_t>(strnlen(name, sizeof reportedName))) != 0
                              && lv2_atom_forge_key(&forge, uris.values) != 0
-                             && lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat, kNumParameters, values.values) != 0;
+                             && lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat, kNumParameters, values) != 0;
         if (written) {
             lv2_atom_forge_pop(&forge, &report);
             reportRequested = false;
@@ -229,58 +211,17 @@ void Lv2Plugin::writeReport()
 
 LV2_State_Status Lv2Plugin::save(LV2_State_Store_Function store, LV2_State_Handle handle)
 {
-    int32_t program = 0;
-    char name[kProgramNameFieldSize];
-    published.read(program, name);
-    ValuesVector values{};
-    values.body.child_size = sizeof(float);
-    values.body.child_type = uris.atomFloat;
-    for (int32_t i = 0; i < kNumParameters; ++i)
-        values.values[i] = core.getParameter(i);
-    constexpr uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-    LV2_State_Status status = store(handle, uris.program, &program, sizeof program, uris.atomInt, flags);
-    if (status == LV2_STATE_SUCCESS)
-        status = store(handle, uris.programName, name, strlen(name) + 1, uris.atomString, flags);
-    if (status == LV2_STATE_SUCCESS)
-        status = store(handle, uris.values, &values, sizeof values, uris.atomVector, flags);
-    return status;
+    return saveState(core, uris, store, handle);
 }
 
 LV2_State_Status Lv2Plugin::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
-    size_t size = 0;
-    uint32_t type = 0;
-    uint32_t flags = 0;
-    const void* program = retrieve(handle, uris.program, &size, &type, &flags);
-    if (program != nullptr && type == uris.atomInt && size == sizeof(int32_t)) {
-        int32_t number = 0;
-        std::memcpy(&number, program, sizeof number);
-        if (isProgramIndex(number))
-            core.setProgram(number);
-    }
-    const void* values = retrieve(handle, uris.values, &size, &type, &flags);
-    if (values != nullptr && type == uris.atomVector && size == sizeof(ValuesVector)) {
-        ValuesVector vector;
-        std::memcpy(&vector, values, sizeof vector);
-        if (vector.body.child_type == uris.atomFloat && vector.body.child_size == sizeof(float)) {
-            for (int32_t i = 0; i < kNumParameters; ++i)
-                core.setParameter(i, vector.values[i]);
-        }
-    }
-    const void* name = retrieve(handle, uris.programName, &size, &type, &flags);
-    if (name != nullptr && type == uris.atomString && size > 0) {
-        char text[kProgramNameFieldSize];
-        const size_t length = strnlen(static_cast<const char*>(name), size < sizeof text ? size : sizeof text - 1);
-        std::memcpy(text, name, length);
-        text[length] = '\0';
-        core.setProgramName(text);
-    }
+    restoreState(core, uris, retrieve, handle, log);
     // The host sets the ports with the state: they are applied again at the next run, and the UI
     // hears of the restored program.
     for (bool& pending : portPending)
         pending = true;
     reportRequested = true;
-    published.publish(core.getProgram(), core.currentProgramName().data());
     return LV2_STATE_SUCCESS;
 }
 

@@ -3,7 +3,6 @@
 #include "gui/X11Window.h"
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
-#include "plugin/HostText.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -17,23 +16,20 @@ namespace {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-/// Room for the largest message the UI sends: a patch:Set of a program name.
-constexpr uint32_t kMessageCapacity = 256;
+/// Room for the largest message the UI sends: a patch:Put of 62 values and a name.
+constexpr uint32_t kMessageCapacity = 1024;
 
 }  // namespace
 
 Lv2Ui::Lv2Ui(LV2UI_Write_Function writeFunction, LV2UI_Controller uiController, const LV2_URID_Map& urids)
-    : PluginBase(this, kNumPrograms, kNumParameters), write(writeFunction), controller(uiController), uris(urids),
-      map(urids)
+    : write(writeFunction), controller(uiController), uris(urids), map(urids)
 {
     // The plug-in's values arrive as port events; until then the editor shows the first program.
-    const SynthProgram& first = FactoryBank[0];
-    std::memcpy(values, first.values, sizeof values);
-    copyText(programName, first.name, sizeof programName);
+    std::memcpy(portValues, FactoryBank[0].values, sizeof portValues);
 }
 
 std::unique_ptr<Lv2Ui> Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller,
-                                     const LV2_Feature* const* features)
+                                     const LV2_Feature* const* features, EditorServices services)
 {
     const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
     void* parent = const_cast<void*>(findFeature(features, LV2_UI__parent));
@@ -43,16 +39,12 @@ std::unique_ptr<Lv2Ui> Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controlle
     if (ui == nullptr)
         return nullptr;
     ui->touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
-    std::unique_ptr<SynthEditor> editor(new (std::nothrow) SynthEditor(ui.get()));
-    if (editor == nullptr)
-        return nullptr;
-    ui->synthEditor = editor.get();
-    ui->setEditor(std::move(editor));
-    if (!ui->synthEditor->open(parent))
+    ui->synthEditor.reset(new (std::nothrow) SynthEditor(*ui, std::move(services)));
+    if (ui->synthEditor == nullptr || !ui->synthEditor->open(parent))
         return nullptr;
     if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)))
         resize->ui_resize(resize->handle, kEditorWidth, kEditorHeight);
-    ui->sendPatch(nullptr, nullptr);  // a patch:Get: which program does the plug-in play?
+    ui->askForReport();  // which program does the plug-in play?
     return ui;
 }
 
@@ -76,7 +68,7 @@ void Lv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void*
         float value = 0.0f;
         std::memcpy(&value, buffer, sizeof value);
         if (port < static_cast<uint32_t>(kNumParameters)) {
-            values[port] = value;
+            portValues[port] = value;
             synthEditor->setParameter(static_cast<int32_t>(port), value);
         } else if (port == kLeftMeterPort || port == kRightMeterPort) {
             synthEditor->setMeter(port == kLeftMeterPort ? 0 : 1, value);
@@ -95,34 +87,23 @@ void Lv2Ui::readProgramState(const LV2_Atom& atom)
     const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
     if (object.body.otype != uris.programState)
         return;
-    const LV2_Atom* program = nullptr;
-    const LV2_Atom* name = nullptr;
+    const LV2_Atom* reportedProgram = nullptr;
     const LV2_Atom* reported = nullptr;
-    lv2_atom_object_get(&object, uris.program, &program, uris.programName, &name, uris.values, &reported, 0);
+    lv2_atom_object_get(&object, uris.program, &reportedProgram, uris.values, &reported, 0);
     double number = -1.0;
-    if (uris.readNumber(program, number) && number >= 0.0 && number < kNumPrograms)
-        PluginBase::setProgram(static_cast<int32_t>(number));
-    if (name != nullptr && name->type == uris.atomString) {
-        const auto* text = static_cast<const char*>(LV2_ATOM_BODY_CONST(name));
-        const size_t length = strnlen(text, name->size < sizeof programName ? name->size : sizeof programName - 1);
-        std::memcpy(programName, text, length);
-        programName[length] = '\0';
-    }
-    if (reported == nullptr || reported->type != uris.atomVector)
+    if (uris.readNumber(reportedProgram, number) && number >= 0.0 && number < kNumPrograms)
+        playedProgram = static_cast<int32_t>(number);
+    float reportedValues[kNumParameters];
+    if (reported == nullptr || reported->type != uris.atomVector
+        || !uris.readValues(LV2_ATOM_BODY_CONST(reported), reported->size, reportedValues))
         return;
-    const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(reported);
-    const uint32_t count = (vector->atom.size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float);
-    if (vector->body.child_type != uris.atomFloat || vector->body.child_size != sizeof(float)
-        || count != static_cast<uint32_t>(kNumParameters))
-        return;
-    const auto* reportedValues = reinterpret_cast<const float*>(vector + 1);
-    // The plug-in changed program by itself: the host's ports take the new values, so that the
-    // host shows and saves what plays.
+    // The controls show what plays, and the host's ports take it, so that the host shows and saves
+    // it too.
     for (int32_t i = 0; i < kNumParameters; ++i) {
-        if (!sameBits(values[i], reportedValues[i])) {
-            values[i] = reportedValues[i];
-            synthEditor->setParameter(i, values[i]);
-            writeParameterPort(i, values[i]);
+        synthEditor->setParameter(i, reportedValues[i]);
+        if (!sameBits(portValues[i], reportedValues[i])) {
+            portValues[i] = reportedValues[i];
+            writeParameterPort(i, reportedValues[i]);
         }
     }
 }
@@ -133,41 +114,18 @@ int Lv2Ui::idleWindow()
     return 0;
 }
 
-void Lv2Ui::setParameter(int32_t index, float value)
+float Lv2Ui::parameterValue(int32_t index)
 {
-    if (!isParameterIndex(index))
+    return isParameterIndex(index) ? portValues[index] : 0.0f;
+}
+
+void Lv2Ui::setParameterAutomated(int32_t index, float value)
+{
+    if (!isParameterIndex(index) || !isParameterValue(value))
         return;
-    values[index] = value;
+    portValues[index] = value;
     synthEditor->setParameter(index, value);
     writeParameterPort(index, value);
-}
-
-float Lv2Ui::getParameter(int32_t index)
-{
-    return isParameterIndex(index) ? values[index] : 0.0f;
-}
-
-void Lv2Ui::setProgram(int32_t program)
-{
-    if (!isProgramIndex(program))
-        return;
-    // Counted here at once, so that quick steps go on from this one; the plug-in's report brings
-    // the program's values and name.
-    PluginBase::setProgram(program);
-    sendPatch(&program, nullptr);
-}
-
-void Lv2Ui::setProgramName(const char* name)
-{
-    if (name == nullptr)
-        return;
-    copyText(programName, name, sizeof programName);
-    sendPatch(nullptr, programName);
-}
-
-void Lv2Ui::getProgramName(char* name)
-{
-    copyText(name, programName, kProgramNameCapacity);
 }
 
 void Lv2Ui::beginEdit(int32_t index)
@@ -182,34 +140,71 @@ void Lv2Ui::endEdit(int32_t index)
         touch->touch(touch->handle, static_cast<uint32_t>(index), false);
 }
 
-void Lv2Ui::writeParameterPort(int32_t index, float value)
+void Lv2Ui::selectProgram(int32_t next)
 {
-    write(controller, static_cast<uint32_t>(index), sizeof value, 0, &value);
-}
-
-void Lv2Ui::sendPatch(const int32_t* program, const char* name)
-{
+    if (!isProgramIndex(next))
+        return;
+    // Counted here at once, so that quick steps go on from this one; the plug-in's report brings
+    // the program's values.
+    playedProgram = next;
     alignas(8) uint8_t message[kMessageCapacity];
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, &map);
     lv2_atom_forge_set_buffer(&forge, message, sizeof message);
     LV2_Atom_Forge_Frame frame;
-    const bool isGet = program == nullptr && name == nullptr;
-    if (lv2_atom_forge_object(&forge, &frame, 0, isGet ? uris.patchGet : uris.patchSet) == 0)
+    if (lv2_atom_forge_object(&forge, &frame, 0, uris.patchSet) == 0 || lv2_atom_forge_key(&forge, uris.patchProperty) == 0
+        || lv2_atom_forge_urid(&forge, uris.program) == 0 || lv2_atom_forge_key(&forge, uris.patchValue) == 0
+        || lv2_atom_forge_int(&forge, next) == 0)
         return;
-    if (!isGet) {
-        lv2_atom_forge_key(&forge, uris.patchProperty);
-        lv2_atom_forge_urid(&forge, program != nullptr ? uris.program : uris.programName);
-        lv2_atom_forge_key(&forge, uris.patchValue);
-        const LV2_Atom_Forge_Ref written = program != nullptr
-                                               ? lv2_atom_forge_int(&forge, *program)
-                                               : lv2_atom_forge_string(&forge, name, static_cast<uint32_t>(strlen(name)));
-        if (written == 0)
-            return;
-    }
     lv2_atom_forge_pop(&forge, &frame);
-    const auto* atom = reinterpret_cast<const LV2_Atom*>(message);
-    write(controller, kEventsInPort, static_cast<uint32_t>(sizeof(LV2_Atom) + atom->size), uris.atomEventTransfer, atom);
+    sendMessage(*reinterpret_cast<const LV2_Atom*>(message));
+}
+
+void Lv2Ui::applyRandomPatch(const RandomPatch& patch)
+{
+    // The controls move at once; the ports follow the plug-in's report of the patch.
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        synthEditor->setParameter(i, patch.values[static_cast<size_t>(i)]);
+    alignas(8) uint8_t message[kMessageCapacity];
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    lv2_atom_forge_set_buffer(&forge, message, sizeof message);
+    LV2_Atom_Forge_Frame put;
+    LV2_Atom_Forge_Frame body;
+    const char* name = patch.name.data();
+    if (lv2_atom_forge_object(&forge, &put, 0, uris.patchPut) == 0 || lv2_atom_forge_key(&forge, uris.patchBody) == 0
+        || lv2_atom_forge_object(&forge, &body, 0, 0) == 0 || lv2_atom_forge_key(&forge, uris.values) == 0
+        || lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat, kNumParameters, patch.values.data()) == 0
+        || lv2_atom_forge_key(&forge, uris.programName) == 0
+        || lv2_atom_forge_string(&forge, name, static_cast<uint32_t>(strnlen(name, patch.name.size() - 1))) == 0)
+        return;
+    lv2_atom_forge_pop(&forge, &body);
+    lv2_atom_forge_pop(&forge, &put);
+    sendMessage(*reinterpret_cast<const LV2_Atom*>(message));
+}
+
+void Lv2Ui::askForReport()
+{
+    alignas(8) uint8_t message[64];
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    lv2_atom_forge_set_buffer(&forge, message, sizeof message);
+    LV2_Atom_Forge_Frame frame;
+    if (lv2_atom_forge_object(&forge, &frame, 0, uris.patchGet) == 0)
+        return;
+    lv2_atom_forge_pop(&forge, &frame);
+    sendMessage(*reinterpret_cast<const LV2_Atom*>(message));
+}
+
+void Lv2Ui::writeParameterPort(int32_t index, float value)
+{
+    write(controller, static_cast<uint32_t>(index), sizeof value, 0, &value);
+}
+
+void Lv2Ui::sendMessage(const LV2_Atom& message)
+{
+    write(controller, kEventsInPort, static_cast<uint32_t>(sizeof(LV2_Atom) + message.size), uris.atomEventTransfer,
+          &message);
 }
 
 }  // namespace gorak::lv2

@@ -27,6 +27,7 @@ const char* const kPrefixes =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix log: <http://lv2plug.in/ns/ext/log#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
@@ -174,7 +175,7 @@ std::string pluginDescription(const char* minorVersion, const char* microVersion
         << "    lv2:minorVersion " << minorVersion << " ;\n"
         << "    lv2:microVersion " << microVersion << " ;\n"
         << "    lv2:requiredFeature urid:map ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , log:log ;\n"
         << "    lv2:extensionData state:interface ;\n"
         << "    ui:ui " << uri(kUiUri) << " ;\n";
     for (int32_t i = 0; i < kNumParameters; ++i) {
@@ -206,7 +207,8 @@ std::string pluginDescription(const char* minorVersion, const char* microVersion
     // The properties of the plug-in's state and messages.
     const char* properties[][3] = {{kProgramUri, "program", "atom:Int"},
                                    {kProgramNameUri, "program name", "atom:String"},
-                                   {kValuesUri, "parameter values", "atom:Vector"}};
+                                   {kValuesUri, "parameter values", "atom:Vector"},
+                                   {kBankUri, "every program", "atom:Chunk"}};
     for (const auto& property : properties) {
         out << uri(property[0]) << "\n    a rdf:Property ;\n    rdfs:label \"" << property[1] << "\" ;\n"
             << "    rdfs:range " << property[2] << " .\n\n";

@@ -1,4 +1,4 @@
-// SynthCore's parameter and program operations.
+// SynthCore's parameter, program and state operations.
 //
 // paramValues holds the current program's values: setParameter writes both, and setProgram loads
 // all 62 from the program's record. Finite values are stored as they come, unclamped; NaN and the
@@ -17,6 +17,10 @@
 // 32-byte copy takes), and a reader copies the bytes and starts again when the version was odd
 // or has changed meanwhile. The bytes are atomics of their own, stored with release and loaded
 // with acquire order, so that a reader that sees a byte of a newer name also sees its version.
+//
+// A saved state is taken and given as a whole (saveState, loadState). Taking it reads every value
+// and name through the same atomics, so a host may save while a block renders; giving it writes
+// every program's record and name, then loads the current program.
 
 #include "plugin/HostText.h"
 #include "plugin/SynthCore.h"
@@ -55,17 +59,17 @@ void SynthCore::setParameter(int32_t index, float value)
         storeValue((*programBank)[getProgram()].values[index], value);
 }
 
-float SynthCore::getParameter(int32_t index)
+float SynthCore::getParameter(int32_t index) const
 {
     return isParameterIndex(index) ? param(index) : 0.0f;
 }
 
-void SynthCore::getParameterName(int32_t index, char* name)
+void SynthCore::getParameterName(int32_t index, char* name) const
 {
     copyText(name, parameterName(index), kParameterTextCapacity);
 }
 
-void SynthCore::getParameterDisplay(int32_t index, char* text)
+void SynthCore::getParameterDisplay(int32_t index, char* text) const
 {
     if (!isParameterIndex(index)) {
         copyText(text, "", kParameterTextCapacity);
@@ -77,7 +81,7 @@ void SynthCore::getParameterDisplay(int32_t index, char* text)
     copyText(text, formatted, kParameterTextCapacity);
 }
 
-void SynthCore::getParameterLabel(int32_t /*index*/, char* label)
+void SynthCore::getParameterLabel(int32_t /*index*/, char* label) const
 {
     copyText(label, "", kParameterTextCapacity);
 }
@@ -110,7 +114,11 @@ void SynthCore::setProgramName(const char* name)
     // Without a working bank the names are the built-in ones and cannot change.
     if (programBank == nullptr || name == nullptr)
         return;
-    const int32_t program = getProgram();
+    writeProgramName(getProgram(), name);
+}
+
+void SynthCore::writeProgramName(int32_t program, const char* name)
+{
     std::atomic<uint32_t>& version = nameVersions[static_cast<size_t>(program)];
     uint32_t stable = 0;
     do {
@@ -124,7 +132,7 @@ void SynthCore::setProgramName(const char* name)
     version.store(stable + 2, std::memory_order_release);
 }
 
-ProgramName SynthCore::readProgramName(int32_t program) const
+ProgramName SynthCore::programName(int32_t program) const
 {
     ProgramName copy{};
     if (programBank == nullptr) {
@@ -146,24 +154,49 @@ ProgramName SynthCore::readProgramName(int32_t program) const
     return copy;
 }
 
-void SynthCore::getProgramName(char* name)
+void SynthCore::getProgramName(char* name) const
 {
-    copyText(name, readProgramName(getProgram()).data(), kProgramNameCapacity);
+    copyText(name, currentProgramName().data(), kProgramNameCapacity);
 }
 
-ProgramName SynthCore::currentProgramName() const
-{
-    return readProgramName(getProgram());
-}
-
-bool SynthCore::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* name)
+bool SynthCore::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* name) const
 {
     if (!isProgramIndex(index)) {
         copyText(name, "", kProgramNameCapacity);
         return false;
     }
-    copyText(name, readProgramName(index).data(), kProgramNameCapacity);
+    copyText(name, programName(index).data(), kProgramNameCapacity);
     return true;
+}
+
+void SynthCore::saveState(BankState& state) const
+{
+    state.currentProgram = getProgram();
+    for (int32_t p = 0; p < kNumPrograms; ++p) {
+        SynthProgram& saved = state.programs[static_cast<size_t>(p)];
+        const ProgramName name = programName(p);
+        std::memcpy(saved.name, name.data(), sizeof saved.name);
+        for (int32_t i = 0; i < kNumParameters; ++i) {
+            // Without a bank the current program's edits live in the values alone.
+            saved.values[i] = programBank != nullptr ? loadValue((*programBank)[static_cast<size_t>(p)].values[i])
+                              : p == state.currentProgram ? param(i)
+                                                          : FactoryBank[static_cast<size_t>(p)].values[i];
+        }
+    }
+}
+
+void SynthCore::loadState(const BankState& state)
+{
+    // Without a bank only the program number can be taken.
+    if (programBank != nullptr) {
+        for (int32_t p = 0; p < kNumPrograms; ++p) {
+            const SynthProgram& saved = state.programs[static_cast<size_t>(p)];
+            for (int32_t i = 0; i < kNumParameters; ++i)
+                storeValue((*programBank)[static_cast<size_t>(p)].values[i], saved.values[i]);
+            writeProgramName(p, saved.name);
+        }
+    }
+    setProgram(state.currentProgram);
 }
 
 }  // namespace gorak

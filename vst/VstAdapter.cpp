@@ -1,7 +1,10 @@
 #include "vst/VstAdapter.h"
 
+#include "editor/ControlLayout.h"
 #include "plugin/HostText.h"
+#include "plugin/MidiHandOver.h"
 
+#include <cstring>
 #include <new>
 
 namespace gorak {
@@ -9,9 +12,30 @@ namespace gorak {
 namespace {
 
 constexpr intptr_t kVstVersion = 2200;
+constexpr int32_t kNumOutputs = 2;
+constexpr int32_t kEffectVersion = 1;
+constexpr int32_t kEffectFlags = vst::effFlagsHasEditor | vst::effFlagsCanReplacing | vst::effFlagsIsSynth;
+/// What the plug-in asks of the host's time record at every block: the tempo and the position.
+constexpr intptr_t kTimeInfoMask = vst::kVstPpqPosValid | vst::kVstTempoValid;
 
-/// MIDI events are handed over in pieces of this size, from a buffer on the audio thread's stack.
-constexpr int32_t kMidiEventChunk = 256;
+constexpr const char* kCanDoTexts[] = {
+    "receiveVstEvents",
+    "receiveVstMidiEvent",
+    "receiveVstTimeInfo",
+    "sendVstMidiEvent",
+};
+
+constexpr const char* kOutputPinLabel = "Gorak";
+
+/// 1 for each of the texts above, byte for byte; -1 for every other text, never 0.
+intptr_t canDo(const char* text)
+{
+    for (const char* known : kCanDoTexts) {
+        if (std::strcmp(text, known) == 0)
+            return 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -23,6 +47,13 @@ VstAdapter::VstAdapter(vst::HostCallback callback) : hostCallback(callback)
     effect.setParameter = &VstAdapter::setParameterEntry;
     effect.getParameter = &VstAdapter::getParameterEntry;
     effect.processReplacing = &VstAdapter::processReplacingEntry;
+    effect.numPrograms = kNumPrograms;
+    effect.numParams = kNumParameters;
+    effect.numInputs = 0;
+    effect.numOutputs = kNumOutputs;
+    effect.flags = kEffectFlags;
+    effect.uniqueID = kGorakUniqueID;
+    effect.version = kEffectVersion;
     effect.ioRatio = 1.0f;
     effect.object = this;
 }
@@ -35,33 +66,12 @@ vst::AEffect* VstAdapter::create(vst::HostCallback hostCallback, PluginFactory m
     adapter->plugin = makePlugin(adapter.get());
     if (adapter->plugin == nullptr)
         return nullptr;
-    adapter->publishProperties();
     return &adapter.release()->effect;
 }
 
 VstAdapter* VstAdapter::from(vst::AEffect* effect)
 {
     return effect != nullptr ? static_cast<VstAdapter*>(effect->object) : nullptr;
-}
-
-void VstAdapter::publishProperties()
-{
-    const PluginProperties& properties = plugin->getProperties();
-    effect.numPrograms = properties.numPrograms;
-    effect.numParams = properties.numParams;
-    effect.numInputs = properties.numInputs;
-    effect.numOutputs = properties.numOutputs;
-    effect.uniqueID = properties.uniqueID;
-    effect.version = properties.version;
-    effect.initialDelay = properties.initialDelay;
-    int32_t flags = 0;
-    if (properties.hasEditor)
-        flags |= vst::effFlagsHasEditor;
-    if (properties.canProcessReplacing)
-        flags |= vst::effFlagsCanReplacing;
-    if (properties.isSynth)
-        flags |= vst::effFlagsIsSynth;
-    effect.flags = flags;
 }
 
 intptr_t VST_CALLBACK VstAdapter::dispatcherEntry(vst::AEffect* effect, int32_t opcode, int32_t index,
@@ -81,16 +91,18 @@ intptr_t VST_CALLBACK VstAdapter::dispatcherEntry(vst::AEffect* effect, int32_t 
     }
 }
 
-void VST_CALLBACK VstAdapter::processEntry(vst::AEffect* effect, float** inputs, float** outputs,
+void VST_CALLBACK VstAdapter::processEntry(vst::AEffect* effect, float** /*inputs*/, float** outputs,
                                            int32_t sampleFrames)
 {
-    from(effect)->plugin->process(inputs, outputs, sampleFrames);
+    VstAdapter* adapter = from(effect);
+    adapter->plugin->process(outputs, sampleFrames, adapter->hostTempo());
 }
 
-void VST_CALLBACK VstAdapter::processReplacingEntry(vst::AEffect* effect, float** inputs,
+void VST_CALLBACK VstAdapter::processReplacingEntry(vst::AEffect* effect, float** /*inputs*/,
                                                     float** outputs, int32_t sampleFrames)
 {
-    from(effect)->plugin->processReplacing(inputs, outputs, sampleFrames);
+    VstAdapter* adapter = from(effect);
+    adapter->plugin->processReplacing(outputs, sampleFrames, adapter->hostTempo());
 }
 
 void VST_CALLBACK VstAdapter::setParameterEntry(vst::AEffect* effect, int32_t index, float value)
@@ -105,15 +117,15 @@ float VST_CALLBACK VstAdapter::getParameterEntry(vst::AEffect* effect, int32_t i
 
 intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-    PluginBase& p = *plugin;
+    SynthPlugin& p = *plugin;
     char* text = static_cast<char*>(ptr);
-    PluginEditor* editor = p.getEditor();
+    SynthEditor* editor = p.getSynthEditor();
 
     switch (opcode) {
     case vst::effOpen:
         return 0;
     case vst::effSetProgram:
-        if (value >= 0 && value < p.getProperties().numPrograms)
+        if (value >= 0 && value < kNumPrograms)
             p.setProgram(static_cast<int32_t>(value));
         return 0;
     case vst::effGetProgram:
@@ -154,10 +166,12 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
         // requests the plug-in acts on: this one changes neither the rate nor the scratch.
         return 0;
     case vst::effMainsChanged:
-        if (value != 0)
+        if (value != 0) {
             p.resume();
-        else
+            callHost(vst::audioMasterWantMidi, 0, 1, nullptr, 0.0f);
+        } else {
             p.suspend();
+        }
         return 0;
     case vst::effProcessEvents:
         return processEvents(static_cast<const vst::VstEvents*>(ptr));
@@ -166,11 +180,11 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case vst::effGetOutputProperties:
         return getOutputProperties(index, static_cast<vst::VstPinProperties*>(ptr));
     case vst::effCanDo:
-        return text != nullptr ? p.canDo(text) : 0;
+        return text != nullptr ? canDo(text) : 0;
     case vst::effCanBeAutomated:
-        return index >= 0 && index < p.getProperties().numParams ? 1 : 0;
+        return index >= 0 && index < kNumParameters ? 1 : 0;
     case vst::effGetPlugCategory:
-        return p.getProperties().isSynth ? vst::kPlugCategSynth : vst::kPlugCategUnknown;
+        return vst::kPlugCategSynth;
     case vst::effGetVstVersion:
         return kVstVersion;
     case vst::effEditGetRect:
@@ -190,7 +204,7 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
             return 0;
         // The modifiers come as a float; anything but a small whole number means none.
         const uint8_t modifiers = opt >= 0.0f && opt <= 255.0f ? static_cast<uint8_t>(opt) : 0;
-        const KeyCode key{index, static_cast<uint8_t>(value), modifiers};
+        const KeyStroke key{index, static_cast<uint8_t>(value), modifiers};
         // The editor answers -1 for a key it did not use; hosts read any non-zero as "used".
         return editor->onKeyDown(key) == 1 ? 1 : 0;
     }
@@ -201,50 +215,48 @@ intptr_t VstAdapter::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
 
 intptr_t VstAdapter::processEvents(const vst::VstEvents* events)
 {
-    MidiEvent chunk[kMidiEventChunk];
-    int32_t pending = 0;
-    intptr_t result = 0;
+    MidiHandOver midi(*plugin);
     const int32_t count = events != nullptr ? events->numEvents : 0;
     vst::VstEvent* const* list = events != nullptr ? vst::eventPointers(events) : nullptr;
     for (int32_t i = 0; i < count; ++i) {
         const vst::VstEvent* event = list[i];
         if (event == nullptr || event->type != vst::kVstMidiType)
             continue;
-        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
-        MidiEvent& message = chunk[pending++];
-        message.deltaFrames = midi->deltaFrames;
-        for (int32_t b = 0; b < 3; ++b)
-            message.data[b] = static_cast<uint8_t>(midi->midiData[b]);
-        if (pending == kMidiEventChunk) {
-            result = plugin->processEvents(chunk, pending);
-            pending = 0;
-        }
+        const auto* message = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        uint8_t bytes[3];
+        for (size_t b = 0; b < sizeof bytes; ++b)
+            bytes[b] = static_cast<uint8_t>(message->midiData[b]);
+        midi.add(message->deltaFrames, bytes, sizeof bytes);
     }
-    if (pending > 0 || result == 0)
-        result = plugin->processEvents(chunk, pending);
-    return result;
+    return midi.finish();
+}
+
+std::optional<double> VstAdapter::hostTempo()
+{
+    const auto* time = reinterpret_cast<const vst::VstTimeInfo*>(
+        callHost(vst::audioMasterGetTime, 0, kTimeInfoMask, nullptr, 0.0f));
+    if (time == nullptr)
+        return std::nullopt;
+    return time->tempo;
 }
 
 intptr_t VstAdapter::getOutputProperties(int32_t index, vst::VstPinProperties* pin)
 {
-    if (pin == nullptr)
+    // Both outputs: the whole label and the flags are written, the record's other fields are not.
+    if (pin == nullptr || index < 0 || index >= kNumOutputs)
         return 0;
-    PinProperties properties{};
-    if (!plugin->getOutputProperties(index, &properties))
-        return 0;
-    static_assert(sizeof properties.label == sizeof pin->label);
-    for (size_t i = 0; i < sizeof pin->label; ++i)
-        pin->label[i] = properties.label[i];
-    pin->flags = properties.flags;
+    std::memset(pin->label, 0, sizeof pin->label);
+    copyText(pin->label, kOutputPinLabel, sizeof pin->label);
+    pin->flags = vst::kVstPinIsActive | vst::kVstPinIsStereo;
     return 1;
 }
 
 intptr_t VstAdapter::getEditorRect(vst::ERect** rect)
 {
-    EditorRect* own = nullptr;
-    if (rect == nullptr || !plugin->getEditor()->getRect(&own) || own == nullptr)
+    if (rect == nullptr)
         return 0;
-    editorRect = vst::ERect{own->top, own->left, own->bottom, own->right};
+    // Set before any bitmap exists: hosts ask for the size before they open the window.
+    editorRect = vst::ERect{0, 0, static_cast<int16_t>(kEditorHeight), static_cast<int16_t>(kEditorWidth)};
     *rect = &editorRect;
     return 1;
 }
@@ -252,23 +264,6 @@ intptr_t VstAdapter::getEditorRect(vst::ERect** rect)
 intptr_t VstAdapter::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
     return hostCallback != nullptr ? hostCallback(&effect, opcode, index, value, ptr, opt) : 0;
-}
-
-void VstAdapter::wantEvents(int32_t filter)
-{
-    callHost(vst::audioMasterWantMidi, 0, filter, nullptr, 0.0f);
-}
-
-const TimeInfo* VstAdapter::getTimeInfo(int32_t mask)
-{
-    const auto* time = reinterpret_cast<const vst::VstTimeInfo*>(
-        callHost(vst::audioMasterGetTime, 0, mask, nullptr, 0.0f));
-    if (time == nullptr)
-        return nullptr;
-    hostTime.tempo = time->tempo;
-    hostTime.ppqPosition = time->ppqPos;
-    hostTime.flags = time->flags;
-    return &hostTime;
 }
 
 void VstAdapter::automate(int32_t index, float value)
@@ -289,11 +284,6 @@ void VstAdapter::endEdit(int32_t index)
 void VstAdapter::updateDisplay()
 {
     callHost(vst::audioMasterUpdateDisplay, 0, 0, nullptr, 0.0f);
-}
-
-void VstAdapter::idle()
-{
-    callHost(vst::audioMasterIdle, 0, 0, nullptr, 0.0f);
 }
 
 }  // namespace gorak

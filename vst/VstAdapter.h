@@ -1,18 +1,24 @@
 #pragma once
-// Presents a PluginBase to a VST 2 host: owns the effect record the host sees, turns each host
-// request into one call of the plug-in object, and implements the plug-in's host operations
-// with the host's callback.
+// Presents the VST 2 plug-in object (SynthPlugin) to a VST 2 host: owns the effect record the
+// host sees, turns each host request into one call of the plug-in object, answers the requests
+// that only a VST 2 host makes (canDo, the output pins, the plug-in's category), asks the host
+// for MIDI on resume and for its tempo at every block, and implements the editor's host
+// operations with the host's callback.
 
-#include "plugin/HostCallbacks.h"
-#include "plugin/PluginBase.h"
+#include "vst/HostCallbacks.h"
+#include "vst/SynthPlugin.h"
 #include "vst/VstAbi.h"
 
 #include <memory>
+#include <optional>
 
 namespace gorak {
 
+/// The unique ID "GORK", first letter in the most significant byte.
+constexpr int32_t kGorakUniqueID = ('G' << 24) | ('O' << 16) | ('R' << 8) | 'K';
+
 /// Builds the plug-in object for a host, or returns null when it cannot be built.
-using PluginFactory = std::unique_ptr<PluginBase> (*)(HostCallbacks* host);
+using PluginFactory = std::unique_ptr<SynthPlugin> (*)(HostCallbacks* host);
 
 class VstAdapter final : public HostCallbacks {
 public:
@@ -20,13 +26,10 @@ public:
     /// gives no object. The record lives until the host's effClose.
     static vst::AEffect* create(vst::HostCallback hostCallback, PluginFactory makePlugin);
 
-    void wantEvents(int32_t filter) override;
-    const TimeInfo* getTimeInfo(int32_t mask) override;
     void automate(int32_t index, float value) override;
     void beginEdit(int32_t index) override;
     void endEdit(int32_t index) override;
     void updateDisplay() override;
-    void idle() override;
 
 private:
     explicit VstAdapter(vst::HostCallback hostCallback);
@@ -45,15 +48,14 @@ private:
     intptr_t processEvents(const vst::VstEvents* events);
     intptr_t getOutputProperties(int32_t index, vst::VstPinProperties* pin);
     intptr_t getEditorRect(vst::ERect** rect);
+    /// The host's tempo for the coming block, when its time record gives one.
+    std::optional<double> hostTempo();
     intptr_t callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-    /// Copies the plug-in's properties into the effect record.
-    void publishProperties();
 
     vst::AEffect effect{};
     vst::HostCallback hostCallback;
-    TimeInfo hostTime;
     vst::ERect editorRect{};
-    std::unique_ptr<PluginBase> plugin;  // last: destroyed before the record it reports to
+    std::unique_ptr<SynthPlugin> plugin;  // last: destroyed before the record it reports to
 };
 
 }  // namespace gorak

@@ -2,7 +2,7 @@
 
 #include "editor/SteppedKnob.h"
 #include "gui/OffscreenWindow.h"
-#include "plugin/SynthPlugin.h"
+#include "vst/SynthPlugin.h"
 #include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>

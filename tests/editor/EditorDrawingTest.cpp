@@ -182,7 +182,7 @@ TEST_F(EditorDrawing, MetersMoveWhileAudioPlays)
     std::vector<float> left(512), right(512);
     float* outputs[2] = {left.data(), right.data()};
     for (int32_t block = 0; block < 40; ++block)
-        plugin->processReplacing(nullptr, outputs, 512);
+        plugin->processReplacing(outputs, 512, std::nullopt);
     editor().idle();
     // Program 0 pans section 12 hard left and section 34 hard right: both meters light.
     EXPECT_FALSE(showsMeterLit(0, 0));

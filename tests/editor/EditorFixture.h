@@ -6,7 +6,7 @@
 #include "editor/SynthEditor.h"
 #include "gui/MouseButtons.h"
 #include "gui/OffscreenWindow.h"
-#include "plugin/SynthPlugin.h"
+#include "vst/SynthPlugin.h"
 #include "tests/editor/SyntheticArtwork.h"
 #include "tests/support/StubHost.h"
 

@@ -42,13 +42,7 @@ TEST(EditorConstruction, TouchesNoBitmapAndNoWindow)
     services.windowFactory = [&](void*, Frame&) -> std::unique_ptr<PlatformWindow> { ++windows; return nullptr; };
     SynthPlugin plugin(&host, services);
     EXPECT_FALSE(plugin.creationFailed);
-    EXPECT_TRUE(plugin.getProperties().hasEditor);
-    EditorRect* rect = nullptr;
-    ASSERT_TRUE(plugin.getEditor()->getRect(&rect));
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, 201);
-    EXPECT_EQ(rect->right, 720);
+    ASSERT_NE(plugin.getSynthEditor(), nullptr);
     EXPECT_EQ(bitmapRequests, 0);
     EXPECT_EQ(windows, 0);
     EXPECT_FALSE(plugin.getSynthEditor()->isOpen());
@@ -177,7 +171,7 @@ intptr_t VST_CALLBACK quietHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t
     return opcode == vst::audioMasterVersion ? 2400 : 0;
 }
 
-std::unique_ptr<PluginBase> makeOffscreenPlugin(HostCallbacks* host)
+std::unique_ptr<SynthPlugin> makeOffscreenPlugin(HostCallbacks* host)
 {
     EditorServices services = defaultEditorServices();
     services.bitmapSource = adapterArtwork->source();
@@ -204,12 +198,12 @@ TEST(EditorThroughTheHostInterface, OpensIdlesTakesKeysAndFailsCleanly)
     EXPECT_EQ(dispatch(vst::effEditOpen), 1);
     EXPECT_EQ(dispatch(vst::effEditOpen), 1);  // twice, without a close
     dispatch(vst::effEditIdle);
-    EXPECT_EQ(dispatch(vst::effEditKeyDown, 0, kVirtualKeyRight), 1);
+    EXPECT_EQ(dispatch(vst::effEditKeyDown, 0, kKeyRight), 1);
     EXPECT_EQ(dispatch(vst::effGetProgram), 1);
     EXPECT_EQ(dispatch(vst::effEditKeyDown, 'R', 0), 0);
     // Modifiers arrive as a float; a host's garbage there must not matter.
-    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kVirtualKeyLeft, nullptr, -1.7e38f), 1);
-    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kVirtualKeyRight, nullptr, NAN), 1);
+    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kKeyLeft, nullptr, -1.7e38f), 1);
+    EXPECT_EQ(effect->dispatcher(effect, vst::effEditKeyDown, 0, kKeyRight, nullptr, NAN), 1);
     dispatch(vst::effEditClose);
 
     // Without one of its bitmaps the window does not open, and the instrument plays on.

@@ -36,7 +36,7 @@ std::vector<float> play(SynthPlugin& synth, const std::function<void(int32_t)>& 
         if (block % 30 == 0)
             synth.processEvents(&notes[(block / 30) % 4], 1);
         float* outputs[2] = {out.data() + 1024 * block, out.data() + 1024 * block + 512};
-        synth.processReplacing(nullptr, outputs, 512);
+        synth.processReplacing(outputs, 512, std::nullopt);
     }
     return out;
 }

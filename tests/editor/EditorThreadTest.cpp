@@ -80,21 +80,23 @@ TEST(EditorThreadSafety, ArrowKeysAndMidiProgramChangesAtOnceLeaveEveryProgramIn
         for (uint8_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
             const MidiEvent change{0, {0xC0, static_cast<uint8_t>((n * 37) % kNumPrograms), 0}};
             plugin.processEvents(&change, 1);
-            plugin.processReplacing(nullptr, outputs, 32);
+            plugin.processReplacing(outputs, 32, std::nullopt);
         }
     });
     for (int32_t n = 0; n < 4000; ++n) {
-        editor.onKeyDown(KeyCode{0, n % 3 == 0 ? kVirtualKeyLeft : kVirtualKeyRight, 0});
+        editor.onKeyDown(KeyStroke{0, n % 3 == 0 ? kKeyLeft : kKeyRight, 0});
         if (n % 100 == 0)
             editor.idle();
     }
     stop.store(true);
     audio.join();
 
+    BankState saved;
+    plugin.saveState(saved);
     int32_t changed = 0;
     for (int32_t p = 0; p < kNumPrograms; ++p) {
         for (int32_t i = 0; i < kNumParameters; ++i)
-            changed += (*plugin.programBank)[p].values[i] != FactoryBank[p].values[i];
+            changed += saved.programs[p].values[i] != FactoryBank[p].values[i];
     }
     EXPECT_EQ(changed, 0);
     // The values are those of the program selected last.
@@ -102,7 +104,7 @@ TEST(EditorThreadSafety, ArrowKeysAndMidiProgramChangesAtOnceLeaveEveryProgramIn
     for (int32_t i = 0; i < kNumParameters; ++i)
         EXPECT_EQ(plugin.getParameter(i), FactoryBank[current].values[i]) << i;
     // Once the threads are quiet, the next step and idle show exactly that program's values.
-    editor.onKeyDown(KeyCode{0, kVirtualKeyRight, 0});
+    editor.onKeyDown(KeyStroke{0, kKeyRight, 0});
     editor.idle();
     for (int32_t i = 0; i < kNumParameters; ++i) {
         if (Control* control = editor.getParamControl(i)) {

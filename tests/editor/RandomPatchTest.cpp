@@ -258,7 +258,7 @@ TEST(RandomPatchSequence, ASecondPressGoesOnWithTheSequence)
     SynthPlugin plugin(&host);
     RandomSource mirror;
     for (int press = 0; press < 2; ++press) {
-        EXPECT_EQ(plugin.getSynthEditor()->onKeyDown(KeyCode{'r', 0, 0}), 1);
+        EXPECT_EQ(plugin.getSynthEditor()->onKeyDown(KeyStroke{'r', 0, 0}), 1);
         for (int32_t i = 0; i < kNumParameters; ++i)
             EXPECT_EQ(plugin.getParameter(i), static_cast<float>(mirror.next()) * 3.0518509e-05f) << press << "/" << i;
         PatchNameBuffer name;

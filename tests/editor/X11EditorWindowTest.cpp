@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    PluginEditor& editor() { return *plugin->getEditor(); }
+    SynthEditor& editor() { return *plugin->getSynthEditor(); }
 
     /// Idles like a host, every 20 ms, so the window gets its events.
     void idleFor(int times)
@@ -278,7 +278,7 @@ TEST_F(X11EditorWindow, AClickGivesTheEditorTheKeyboardAndUnusedKeysGoToTheHostW
     EXPECT_NE(plugin->getParameter(12), cutoffBefore);
 
     // A host that passes keys on still gets exactly one step per key.
-    const gorak::KeyCode forwarded{0, kVirtualKeyRight, 0};
+    const gorak::KeyStroke forwarded{0, kKeyRight, 0};
     EXPECT_EQ(editor().onKeyDown(forwarded), 1);
     EXPECT_EQ(plugin->getProgram(), 2);
 }

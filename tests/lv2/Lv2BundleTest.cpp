@@ -1,6 +1,7 @@
 // The built bundle's Turtle files, read through lilv as hosts read them, against the plug-in's
 // own tables: every port default and every preset value is the factory value, bit for bit, and
-// every port shows the title, group, unit and choices of ParameterMetadata.h.
+// every port shows the title, group, unit and choices of ParameterMetadata.h. And the bundle's
+// plug-in binary, instantiated through lilv, taking a state saved before it kept every program.
 
 #include "engine/ParameterChoice.h"
 #include "engine/TruncationRounding.h"
@@ -8,6 +9,8 @@
 #include "plugin/FactoryBank.h"
 #include "plugin/ParameterMetadata.h"
 #include "plugin/Parameters.h"
+#include "plugin/StateFormat.h"
+#include "tests/lv2/Lv2Instance.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -16,6 +19,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -197,6 +202,50 @@ TEST_F(Lv2Bundle, NamesItsMakerAndItsVersion)
     const Node version(lilv_world_get(world, lilv_plugin_get_uri(plugin), release.node, nullptr));
     ASSERT_NE(version.node, nullptr);
     EXPECT_EQ(Node(lilv_world_get(world, version.node, revision.node, nullptr)).text(), GORAK_VERSION);
+}
+
+// The state is restored without its port values, so what it brings comes from the plug-in's
+// values alone; the plug-in's own save then shows the program as the whole state keeps it.
+TEST_F(Lv2Bundle, TheBinaryTakesAStateSavedBeforeEveryProgramWasKept)
+{
+    ASSERT_NE(plugin, nullptr);
+    std::ifstream file(GORAK_LV2_OLD_STATE_PATH, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    LilvState* state = lilv_state_new_from_string(world, &map, text.c_str());
+    ASSERT_NE(state, nullptr);
+    // The ports of the state hold the same values as the plug-in's part of it.
+    PresetValues saved{{}, map.map(map.handle, LV2_ATOM__Float)};
+    lilv_state_emit_port_values(state, &collectPortValue, &saved);
+    ASSERT_EQ(saved.bySymbol.size(), static_cast<size_t>(kNumParameters));
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    const LV2_Feature* features[] = {&mapFeature, nullptr};
+    LilvInstance* instance = lilv_plugin_instantiate(plugin, 44100.0, features);
+    ASSERT_NE(instance, nullptr);
+    lilv_state_restore(state, instance, nullptr, nullptr, 0, features);
+    lilv_state_free(state);
+
+    const auto* interface =
+        static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    ASSERT_NE(interface, nullptr);
+    SavedState resaved;
+    EXPECT_EQ(interface->save(lilv_instance_get_handle(instance), &SavedState::store, &resaved, 0, features),
+              LV2_STATE_SUCCESS);
+    lilv_instance_free(instance);
+    const auto found = resaved.values.find(map.map(map.handle, lv2::kBankUri));
+    ASSERT_NE(found, resaved.values.end());
+    BankState bank;
+    ASSERT_TRUE(readState(found->second.bytes.data(), found->second.bytes.size(), bank).accepted);
+    EXPECT_EQ(bank.currentProgram, 15);
+    EXPECT_STREQ(bank.programs[15].name, "Saved Sound");
+    EXPECT_EQ(bank.programs[15].values[RESONANCE12], 0.125f);
+    EXPECT_EQ(bank.programs[15].values[DRIVE12], 0.5f);
+    for (int32_t i = 0; i < kNumParameters; ++i)
+        EXPECT_EQ(bank.programs[15].values[i], saved.bySymbol[symbolOf(i)]) << symbolOf(i);
+    for (int32_t program : {0, 14, 16, 63})
+        EXPECT_EQ(std::memcmp(&bank.programs[static_cast<size_t>(program)], &FactoryBank[static_cast<size_t>(program)],
+                              sizeof(SynthProgram)),
+                  0)
+            << program;
 }
 
 }  // namespace

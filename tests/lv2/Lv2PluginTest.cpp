@@ -1,10 +1,7 @@
 // The LV2 plug-in through its descriptor, as a host drives it: ports connected to the test's
 // buffers, atom sequences forged into the event port, the notify port read back.
 
-#include "lv2/Lv2Descriptor.h"
-#include "lv2/Lv2Names.h"
-#include "lv2/Lv2Plugin.h"
-#include "plugin/FactoryBank.h"
+#include "tests/lv2/Lv2Instance.h"
 #include "tests/support/AllocationControl.h"
 
 #include <gtest/gtest.h>
@@ -26,222 +23,6 @@
 
 namespace gorak::testing {
 namespace {
-
-using lv2::kEventsInPort;
-using lv2::kNotifyPort;
-
-class UridMap {
-public:
-    UridMap()
-    {
-        feature.handle = this;
-        feature.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& table = static_cast<UridMap*>(handle)->ids;
-            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
-        };
-    }
-    LV2_URID operator()(const char* uri) { return feature.map(this, uri); }
-    LV2_URID_Map feature{};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-};
-
-/// A saved state as a host keeps it: values by key, with their types.
-struct SavedState {
-    struct Value {
-        std::vector<uint8_t> bytes;
-        uint32_t type;
-    };
-    std::map<uint32_t, Value> values;
-
-    static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
-                                  uint32_t /*flags*/)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(value);
-        static_cast<SavedState*>(handle)->values[key] = Value{{bytes, bytes + size}, type};
-        return LV2_STATE_SUCCESS;
-    }
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
-    {
-        auto& values = static_cast<SavedState*>(handle)->values;
-        const auto found = values.find(key);
-        if (found == values.end())
-            return nullptr;
-        *size = found->second.bytes.size();
-        *type = found->second.type;
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return found->second.bytes.data();
-    }
-};
-
-constexpr uint32_t kBlock = 512;
-constexpr size_t kAtomBytes = 16384;
-
-class Lv2Instance {
-public:
-    // Mapped here: the test's own map allocates, and the blocks run while allocations are counted.
-    explicit Lv2Instance(UridMap& urids)
-        : map(urids), midiType(urids(LV2_MIDI__MidiEvent)), chunkType(urids(LV2_ATOM__Chunk))
-    {
-        mapFeature = LV2_Feature{LV2_URID__map, &map.feature};
-        const LV2_Feature* features[] = {&mapFeature, nullptr};
-        const LV2_Descriptor& descriptor = lv2::pluginDescriptor();
-        handle = descriptor.instantiate(&descriptor, 44100.0, "/nowhere/", features);
-        if (handle == nullptr)
-            return;
-        for (int32_t i = 0; i < kNumParameters; ++i) {
-            parameters[i] = FactoryBank[0].values[i];
-            descriptor.connect_port(handle, static_cast<uint32_t>(i), &parameters[i]);
-        }
-        descriptor.connect_port(handle, kEventsInPort, events.data());
-        descriptor.connect_port(handle, lv2::kLeftOutPort, left.data());
-        descriptor.connect_port(handle, lv2::kRightOutPort, right.data());
-        descriptor.connect_port(handle, lv2::kLeftMeterPort, &meters[0]);
-        descriptor.connect_port(handle, lv2::kRightMeterPort, &meters[1]);
-        descriptor.connect_port(handle, kNotifyPort, notify.data());
-        descriptor.activate(handle);
-        lv2_atom_forge_init(&forge, &map.feature);
-        beginBlock();
-    }
-    ~Lv2Instance()
-    {
-        if (handle != nullptr)
-            lv2::pluginDescriptor().cleanup(handle);
-    }
-    Lv2Instance(const Lv2Instance&) = delete;
-    Lv2Instance& operator=(const Lv2Instance&) = delete;
-
-    lv2::Lv2Plugin& adapter() { return *static_cast<lv2::Lv2Plugin*>(handle); }
-    SynthCore& synth() { return adapter().synth(); }
-
-    void beginBlock()
-    {
-        lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(events.data()), kAtomBytes);
-        lv2_atom_forge_sequence_head(&forge, &sequence, 0);
-    }
-    void midi(int64_t frame, std::initializer_list<uint8_t> bytes)
-    {
-        lv2_atom_forge_frame_time(&forge, frame);
-        lv2_atom_forge_atom(&forge, static_cast<uint32_t>(bytes.size()), midiType);
-        lv2_atom_forge_write(&forge, bytes.begin(), static_cast<uint32_t>(bytes.size()));
-    }
-    void tempo(LV2_URID type, double beatsPerMinute)
-    {
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time(&forge, 0);
-        lv2_atom_forge_object(&forge, &object, 0, map(LV2_TIME__Position));
-        lv2_atom_forge_key(&forge, map(LV2_TIME__beatsPerMinute));
-        if (type == map(LV2_ATOM__Double))
-            lv2_atom_forge_double(&forge, beatsPerMinute);
-        else if (type == map(LV2_ATOM__Int))
-            lv2_atom_forge_int(&forge, static_cast<int32_t>(beatsPerMinute));
-        else
-            lv2_atom_forge_float(&forge, static_cast<float>(beatsPerMinute));
-        lv2_atom_forge_pop(&forge, &object);
-    }
-    void setProgram(int32_t program)
-    {
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time(&forge, 0);
-        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Set));
-        lv2_atom_forge_key(&forge, map(LV2_PATCH__property));
-        lv2_atom_forge_urid(&forge, map(lv2::kProgramUri));
-        lv2_atom_forge_key(&forge, map(LV2_PATCH__value));
-        lv2_atom_forge_int(&forge, program);
-        lv2_atom_forge_pop(&forge, &object);
-    }
-    void setProgramName(const std::string& name)
-    {
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time(&forge, 0);
-        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Set));
-        lv2_atom_forge_key(&forge, map(LV2_PATCH__property));
-        lv2_atom_forge_urid(&forge, map(lv2::kProgramNameUri));
-        lv2_atom_forge_key(&forge, map(LV2_PATCH__value));
-        lv2_atom_forge_string(&forge, name.data(), static_cast<uint32_t>(name.size()));
-        lv2_atom_forge_pop(&forge, &object);
-    }
-    void askForReport()
-    {
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_frame_time(&forge, 0);
-        lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Get));
-        lv2_atom_forge_pop(&forge, &object);
-    }
-    /// Runs the block forged so far, then starts the next one.
-    void run(uint32_t frames = kBlock)
-    {
-        lv2_atom_forge_pop(&forge, &sequence);
-        auto* out = reinterpret_cast<LV2_Atom_Sequence*>(notify.data());
-        out->atom.type = chunkType;
-        out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
-        lv2::pluginDescriptor().run(handle, frames);
-        beginBlock();
-    }
-
-    struct Report {
-        int32_t program = -1;
-        std::string name;
-        std::vector<float> values;
-    };
-    /// The ProgramState objects in the notify port after the last run.
-    std::vector<Report> reports()
-    {
-        std::vector<Report> found;
-        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(notify.data());
-        LV2_ATOM_SEQUENCE_FOREACH(out, event)
-        {
-            const auto& object = reinterpret_cast<const LV2_Atom_Object&>(event->body);
-            if (object.atom.type != map(LV2_ATOM__Object) || object.body.otype != map(lv2::kProgramStateUri))
-                continue;
-            const LV2_Atom* program = nullptr;
-            const LV2_Atom* name = nullptr;
-            const LV2_Atom* values = nullptr;
-            lv2_atom_object_get(&object, map(lv2::kProgramUri), &program, map(lv2::kProgramNameUri), &name,
-                                map(lv2::kValuesUri), &values, 0);
-            Report report;
-            if (program != nullptr)
-                report.program = reinterpret_cast<const LV2_Atom_Int*>(program)->body;
-            if (name != nullptr)
-                report.name = static_cast<const char*>(LV2_ATOM_BODY_CONST(name));
-            if (values != nullptr) {
-                const auto* vector = reinterpret_cast<const LV2_Atom_Vector*>(values);
-                const auto* first = reinterpret_cast<const float*>(vector + 1);
-                report.values.assign(first, first + (vector->atom.size - sizeof(LV2_Atom_Vector_Body)) / sizeof(float));
-            }
-            found.push_back(report);
-        }
-        return found;
-    }
-
-    LV2_State_Status save(SavedState& state)
-    {
-        const auto* interface = static_cast<const LV2_State_Interface*>(
-            lv2::pluginDescriptor().extension_data(LV2_STATE__interface));
-        return interface->save(handle, &SavedState::store, &state, 0, nullptr);
-    }
-    LV2_State_Status restore(SavedState& state)
-    {
-        const auto* interface = static_cast<const LV2_State_Interface*>(
-            lv2::pluginDescriptor().extension_data(LV2_STATE__interface));
-        return interface->restore(handle, &SavedState::retrieve, &state, 0, nullptr);
-    }
-
-    UridMap& map;
-    LV2_URID midiType;
-    LV2_URID chunkType;
-    LV2_Feature mapFeature{};
-    LV2_Handle handle = nullptr;
-    float parameters[kNumParameters]{};
-    std::vector<uint64_t> events = std::vector<uint64_t>(kAtomBytes / 8);
-    std::vector<uint64_t> notify = std::vector<uint64_t>(kAtomBytes / 8);
-    std::vector<float> left = std::vector<float>(kBlock);
-    std::vector<float> right = std::vector<float>(kBlock);
-    float meters[2]{};
-    LV2_Atom_Forge forge{};
-    LV2_Atom_Forge_Frame sequence{};
-};
 
 class Lv2Plugin : public ::testing::Test {
 protected:
@@ -281,8 +62,8 @@ TEST_F(Lv2Plugin, RunAllocatesNothingWhateverTheBlockHolds)
     EXPECT_EQ(plugin.reports().size(), 0u);  // the second block changed no program
 }
 
-// The host's tempo is the time record the engine asks for at every block (SynthCore plays at
-// 120 beats per minute when there is none).
+// The host's tempo is what the engine plays at from that block on (SynthCore plays at 120 beats
+// per minute when there is none).
 TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
 {
     struct Case {
@@ -295,7 +76,6 @@ TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
         {LV2_ATOM__Int, 90.0},
         {nullptr, 0.0},  // no time:Position: no time record
     };
-    constexpr int32_t kTempoAndPosition = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
     for (const Case& c : cases) {
         Lv2Instance plugin(urids);
         if (c.type != nullptr)
@@ -303,12 +83,12 @@ TEST_F(Lv2Plugin, TheHostsTempoDrivesTheEngine)
         plugin.run();
         // And it holds for the blocks after it, which bring no time:Position of their own.
         for (int32_t block = 0; block < 2; ++block) {
-            const TimeInfo* time = plugin.adapter().getTimeInfo(kTempoAndPosition);
+            const std::optional<double> tempo = plugin.adapter().tempo();
             if (c.type == nullptr) {
-                EXPECT_EQ(time, nullptr);
+                EXPECT_FALSE(tempo.has_value());
             } else {
-                ASSERT_NE(time, nullptr) << c.type;
-                EXPECT_EQ(time->tempo, c.beatsPerMinute) << c.type;
+                ASSERT_TRUE(tempo.has_value()) << c.type;
+                EXPECT_EQ(*tempo, c.beatsPerMinute) << c.type;
             }
             plugin.run();
         }

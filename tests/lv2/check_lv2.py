@@ -5,6 +5,7 @@
     check_lv2.py lv2info  BUNDLE GORAK_HOST PLUGIN_SO
     check_lv2.py render   BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO MIDI WORK_DIRECTORY
     check_lv2.py ui       BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO WORK_DIRECTORY
+    check_lv2.py state    BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO OLD_STATE WORK_DIRECTORY
 
 validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 schemas.
 lv2info: Debian's lv2info lists the ports (62 parameters with the VST 2 parameters' names as
@@ -17,17 +18,28 @@ changes the render (glide and delay follow it); a state saved and restored rende
 ui: the plug-in and its X11 UI under Xvfb: real key presses after a click step the program and
 roll a random patch, the host's ports then hold what the plug-in plays, the pictures equal the
 VST 2 editor's, a click flips a switch, and the meters follow a held note.
+state: the saved state through lilv: a state saved before the plug-in kept every program
+(OLD_STATE) still loads and plays as the VST 2 plug-in with the same settings; three programs
+edited one after another (each render restoring the state the one before saved) all come back,
+read from the saved #bank by its documented layout, and the last restored state plays an edited
+program after a MIDI program change as the VST 2 plug-in does.
 """
+import base64
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import xserver  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ardour"))
+
+from midi_files import write_format_0  # noqa: E402
 
 SKIPPED = 77
 PRESET = "urn:gorak:synth#program-"
@@ -260,9 +272,114 @@ def check_ui(bundle, lv2_host, host, plugin, work):
     return failures
 
 
+STATE_SIZE = 17932
+PROGRAM_RECORD = 280
+CUTOFF12 = 12
+RESONANCE12 = 13
+DRIVE12 = 17
+
+
+def single(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def read_bank(path):
+    """The #bank of a state lilv saved, by the documented layout: the current program and the 64
+    programs as (name, values)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    found = re.search(r'<urn:gorak:synth#bank>\s+"+([A-Za-z0-9+/=\s]+)"+\^\^xsd:base64Binary', text)
+    if found is None:
+        raise ValueError(f"{path} holds no #bank")
+    raw = base64.b64decode("".join(found.group(1).split()))
+    if len(raw) != STATE_SIZE or raw[:4] != b"GRKS" or struct.unpack_from("<I", raw, 4)[0] != 1:
+        raise ValueError(f"{path}: the #bank is not a state of version 1 ({len(raw)} bytes, {raw[:8]!r})")
+    programs = []
+    for program in range(64):
+        at = 12 + PROGRAM_RECORD * program
+        name = raw[at:at + 32].split(b"\0")[0].decode("utf-8")
+        programs.append((name, struct.unpack_from("<62f", raw, at + 32)))
+    return struct.unpack_from("<i", raw, 8)[0], programs
+
+
+def same_render(failures, label, first, second):
+    with open(first, "rb") as a, open(second, "rb") as b:
+        same = a.read() == b.read()
+    print(f"{label}: {'bit-identical to' if same else 'differs from'} the VST 2 render")
+    if not same:
+        failures.append(f"{label}: the LV2 render differs from the VST 2 render")
+
+
+def check_state(bundle, lv2_host, host, plugin, old_state, work):
+    os.makedirs(work, exist_ok=True)
+    failures = []
+    notes = ["--notes", "A1:0:0.6 A2:0.5:0.6@127 E2:1:2 C3:2:1", "--tempo", "110"]
+
+    # A state saved before every program was kept: program 15, renamed, two values edited. The
+    # VST 2 plug-in plays program 15 with every value the state holds, whatever the factory's are
+    # by now.
+    resaved = os.path.join(work, "old-state-resaved.ttl")
+    run([lv2_host, "render", bundle, "--state-in", old_state, "--out", os.path.join(work, "old-state-lv2.wav"),
+         "--state-out", resaved] + notes)
+    with open(old_state, encoding="utf-8") as f:
+        saved_ports = dict(re.findall(r'lv2:symbol "(\w+)" ;\s+pset:value ([-\d.eE]+)', f.read()))
+    names = [parameter["name"] or f"UNUSED{parameter['index']}" for parameter in vst_info(host, plugin)["parameters"]]
+    settings = [option for index, name in enumerate(names) for option in ("--param", f"{index}={saved_ports[name]}")]
+    run([host, "render", plugin, "--out", os.path.join(work, "old-state-vst.wav"), "--program", "15"] + settings
+        + notes)
+    same_render(failures, "the state saved before every program was kept", os.path.join(work, "old-state-lv2.wav"),
+                os.path.join(work, "old-state-vst.wav"))
+    current, programs = read_bank(resaved)
+    name, values = programs[15]
+    if current != 15 or name != "Saved Sound" or values[RESONANCE12] != 0.125 or values[DRIVE12] != 0.5:
+        failures.append(f"the old state saved again: program {current}, program 15 {name!r} with RESONANCE12 "
+                        f"{values[RESONANCE12]} and DRIVE12 {values[DRIVE12]}")
+
+    # Three programs edited one after another, each render starting from the state the one before
+    # saved, as a host reopens a project.
+    fresh = os.path.join(work, "fresh.ttl")
+    run([lv2_host, "render", bundle, "--seconds", "0.1", "--out", os.path.join(work, "fresh.wav"),
+         "--state-out", fresh])
+    _, factory = read_bank(fresh)
+    edits = {3: 0.31, 5: 0.52, 9: 0.93}
+    state = None
+    for step, (program, cutoff) in enumerate(edits.items()):
+        saved = os.path.join(work, f"edited-{step}.ttl")
+        run([lv2_host, "render", bundle, "--seconds", "0.1", "--out", os.path.join(work, f"edited-{step}.wav"),
+             "--preset", f"{PRESET}{program:02d}", "--param", f"CUTOFF12={cutoff}", "--state-out", saved]
+            + (["--state-in", state] if state else []))
+        state = saved
+    current, programs = read_bank(state)
+    if current != 9:
+        failures.append(f"the saved current program is {current}, expected 9")
+    for program in range(64):
+        expected = list(factory[program][1])
+        if program in edits:
+            expected[CUTOFF12] = single(edits[program])
+        if list(programs[program][1]) != expected or programs[program][0] != factory[program][0]:
+            failures.append(f"program {program} came back as {programs[program][0]!r} with CUTOFF12 "
+                            f"{programs[program][1][CUTOFF12]}, expected {expected[CUTOFF12]}")
+    print(f"three programs edited and saved: {'all came back' if not failures else 'some did not come back'}")
+
+    # The last state, restored once more, plays edited program 3 after a program change at the
+    # start, as the VST 2 plug-in set to program 3 with the same edit does.
+    midi = os.path.join(work, "program-3.mid")
+    write_format_0(midi, 480, [(0, 0, bytes([0xC0, 3])), (0, 1, bytes([0x90, 45, 100])),
+                               (480, 2, bytes([0x80, 45, 0])), (480, 3, bytes([0x90, 52, 110])),
+                               (1440, 4, bytes([0x80, 52, 0]))])
+    run([lv2_host, "render", bundle, "--state-in", state, "--state-roundtrip", "--midi", midi, "--out",
+         os.path.join(work, "program-3-lv2.wav")])
+    run([host, "render", plugin, "--midi", midi, "--program", "3", "--param", f"{CUTOFF12}={edits[3]}", "--out",
+         os.path.join(work, "program-3-vst.wav")])
+    same_render(failures, "edited program 3 from the restored state", os.path.join(work, "program-3-lv2.wav"),
+                os.path.join(work, "program-3-vst.wav"))
+    return failures
+
+
 def main():
     mode, arguments = sys.argv[1], sys.argv[2:]
-    checks = {"validate": check_validate, "lv2info": check_lv2info, "render": check_render, "ui": check_ui}
+    checks = {"validate": check_validate, "lv2info": check_lv2info, "render": check_render, "ui": check_ui,
+              "state": check_state}
     try:
         failures = checks[mode](*arguments)
     except (RuntimeError, subprocess.SubprocessError, OSError, ValueError) as error:

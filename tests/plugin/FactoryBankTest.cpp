@@ -2,7 +2,6 @@
 #include "plugin/HostText.h"
 #include "plugin/SynthCore.h"
 #include "tests/support/AllocationControl.h"
-#include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +65,7 @@ TEST(FactoryBank, NamesFitHostBuffersAndAreUnique)
 
 class ProgramTest : public ::testing::Test {
 protected:
-    testing::StubHost host;
-    SynthCore core{&host};
+    SynthCore core;
 
     std::string programName()
     {
@@ -146,19 +144,18 @@ TEST_F(ProgramTest, NamesAreKeptWholeButHandedOutAsAtMost23Characters)
     const std::string tooLong(100, 'A');
     core.setProgramName(tooLong.c_str());
     EXPECT_EQ(std::string(core.currentProgramName().data()), std::string(31, 'A'));
-    EXPECT_STREQ(core.programBank->at(1).name, "Almost JunoX [TY]");
+    EXPECT_STREQ(core.programName(1).data(), "Almost JunoX [TY]");
 }
 
 TEST(ProgramBankMissing, OperationsFallBackToTheFactoryPrograms)
 {
-    testing::StubHost host;
     std::unique_ptr<SynthCore> core;
     {
         testing::AllocationFailure noBank(sizeof(ProgramBank));
-        core = std::make_unique<SynthCore>(&host);
+        core = std::make_unique<SynthCore>();
         EXPECT_EQ(noBank.refused(), 1);
     }
-    ASSERT_EQ(core->programBank, nullptr);
+    ASSERT_FALSE(core->hasProgramBank());
     EXPECT_EQ(core->getParameter(OSC1), FactoryBank[0].values[OSC1]);
     char text[64];
     core->getProgramName(text);

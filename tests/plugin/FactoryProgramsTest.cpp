@@ -3,7 +3,6 @@
 
 #include "plugin/FactoryBank.h"
 #include "plugin/SynthCore.h"
-#include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +36,7 @@ constexpr TimedNote kPhrase[] = {
 std::vector<float> playPhrase(int32_t program)
 {
     constexpr int32_t kBlock = 512;
-    StubHost host;
-    SynthCore core(&host);
+    SynthCore core;
     core.setSampleRate(44100.0f);
     core.setBlockSize(kBlock);
     core.setProgram(program);
@@ -54,7 +52,7 @@ std::vector<float> playPhrase(int32_t program)
         }
         core.processEvents(events.data(), static_cast<int32_t>(events.size()));
         float* outputs[2] = {left.data(), right.data()};
-        core.processReplacing(nullptr, outputs, length);
+        core.processReplacing(outputs, length, std::nullopt);
         for (int32_t i = 0; i < length; ++i) {
             samples.push_back(left[static_cast<size_t>(i)]);
             samples.push_back(right[static_cast<size_t>(i)]);
@@ -111,8 +109,7 @@ bool keepsValuesInTheEmptyIndices(int32_t program)
 
 TEST(FactoryBankValues, EmptyIndicesHoldValuesExactlyInTheirProgramsAndAreRecalled)
 {
-    StubHost host;
-    SynthCore core(&host);
+    SynthCore core;
     for (int32_t program = 0; program < kNumPrograms; ++program) {
         core.setProgram(program);
         for (int32_t index : {UNUSED27, UNUSED51, UNUSED55, UNUSED59}) {

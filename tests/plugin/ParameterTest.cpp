@@ -1,6 +1,5 @@
 #include "plugin/HostText.h"
 #include "plugin/SynthCore.h"
-#include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +13,7 @@ namespace {
 
 class ParameterTest : public ::testing::Test {
 protected:
-    testing::StubHost host;
-    SynthCore core{&host};
+    SynthCore core;
 
     std::string name(int32_t index)
     {

@@ -17,7 +17,7 @@ constexpr int32_t kRenames = 20000;
 
 TEST(ProgramNameThreads, ReadersSeeWholeNamesWhileAnotherThreadRenames)
 {
-    SynthCore core(nullptr);
+    SynthCore core;
     const std::string names[] = {std::string(31, 'A'), std::string(5, 'b'), std::string(23, 'C')};
     core.setProgramName(names[0].c_str());
     std::atomic<bool> renaming{true};

@@ -1,8 +1,7 @@
-// SynthCore's audio operations: what it asks of the host and hands to its engine.
+// SynthCore's audio operations: what it hands to its engine.
 
 #include "plugin/SynthCore.h"
 #include "tests/support/AllocationControl.h"
-#include "tests/support/StubHost.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,9 @@ struct Output {
 };
 
 /// A legato phrase with a long glide and a delay of two beats, both timed by the tempo.
-Output renderPhrase(testing::StubHost& host, int32_t blocks = 200)
+Output renderPhrase(std::optional<double> tempo, int32_t blocks = 200)
 {
-    SynthCore core(&host);
+    SynthCore core;
     core.setSampleRate(44100.0f);
     core.setBlockSize(512);
     core.setProgram(63);
@@ -36,34 +35,22 @@ Output renderPhrase(testing::StubHost& host, int32_t blocks = 200)
             core.processEvents(&note, 1);
         }
         float* outputs[2] = {out.left.data() + 512 * block, out.right.data() + 512 * block};
-        core.processReplacing(nullptr, outputs, 512);
+        core.processReplacing(outputs, 512, tempo);
     }
     return out;
 }
 
-// The engine is given the host's tempo, or 120 beats per minute when the host gives no time
-// record; the request asks for the tempo and the position.
-TEST(SynthCoreProcessing, TheHostsTempoOr120WithoutATimeRecord)
+// The engine plays at the host's tempo, or at 120 beats per minute when the host gives none.
+TEST(SynthCoreProcessing, TheHostsTempoOr120WithoutOne)
 {
-    testing::StubHost silent;
-    silent.givesTimeInfo = false;
-    const Output withoutTime = renderPhrase(silent);
-    EXPECT_EQ(silent.lastTimeMask, kTimeInfoPpqPositionValid | kTimeInfoTempoValid);
-    EXPECT_EQ(silent.lastTimeMask, 0x600);
-
-    testing::StubHost at120;
-    at120.time.tempo = 120.0;
-    EXPECT_TRUE(renderPhrase(at120).left == withoutTime.left);
-
-    testing::StubHost at90;
-    at90.time.tempo = 90.0;
-    EXPECT_FALSE(renderPhrase(at90).left == withoutTime.left) << "the glide and the echo follow the tempo";
+    const Output withoutTempo = renderPhrase(std::nullopt);
+    EXPECT_TRUE(renderPhrase(120.0).left == withoutTempo.left);
+    EXPECT_FALSE(renderPhrase(90.0).left == withoutTempo.left) << "the glide and the echo follow the tempo";
 }
 
-TEST(SynthCoreProcessing, ResumeSilencesASoundingNoteAndAsksForMidi)
+TEST(SynthCoreProcessing, ResumeSilencesASoundingNote)
 {
-    testing::StubHost host;
-    SynthCore core(&host);
+    SynthCore core;
     core.setBlockSize(512);
     core.setProgram(63);  // "Init": no delay, no reverb, whose loops would leave a faint residue
     core.resume();
@@ -72,16 +59,14 @@ TEST(SynthCoreProcessing, ResumeSilencesASoundingNoteAndAsksForMidi)
     const MidiEvent note{0, {0x90, 57, 100}};
     core.processEvents(&note, 1);
     for (int32_t block = 0; block < 8; ++block)
-        core.processReplacing(nullptr, outputs, 512);
+        core.processReplacing(outputs, 512, std::nullopt);
     ASSERT_GT(*std::max_element(left.begin(), left.end()), 0.01f);
 
-    host.calls.clear();
     core.resume();
     // Only the equaliser, whose state resume keeps, rings out for a moment.
     for (int32_t block = 0; block < 16; ++block)
-        core.processReplacing(nullptr, outputs, 512);
+        core.processReplacing(outputs, 512, std::nullopt);
     EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return std::fabs(v) < 1e-6f; }));
-    EXPECT_EQ(host.callsNamed("wantEvents"), (std::vector<testing::HostCall>{{"wantEvents", 0, 1.0f}}));
     EXPECT_EQ(core.getProgram(), 63) << "the program stays";
 }
 
@@ -99,14 +84,14 @@ TEST(SynthCoreProcessing, AMidiProgramChangeLoadsTheProgram)
         }
         std::vector<int32_t> programs;
     };
-    ProgramRecordingCore core(nullptr);
+    ProgramRecordingCore core;
     core.resume();
     core.programs.clear();
     std::vector<float> left(512), right(512);
     float* outputs[2] = {left.data(), right.data()};
     const MidiEvent change{100, {0xC3, 15, 0}};
     core.processEvents(&change, 1);
-    core.processReplacing(nullptr, outputs, 512);
+    core.processReplacing(outputs, 512, std::nullopt);
     EXPECT_EQ(core.programs, std::vector<int32_t>{15});
     EXPECT_EQ(core.getProgram(), 15);
     for (int32_t i = 0; i < kNumParameters; ++i)
@@ -115,8 +100,7 @@ TEST(SynthCoreProcessing, AMidiProgramChangeLoadsTheProgram)
 
 TEST(SynthCoreProcessing, TheAudioPathDoesNotAllocate)
 {
-    testing::StubHost host;
-    SynthCore core(&host);
+    SynthCore core;
     core.setBlockSize(512);
     core.resume();
     std::vector<float> left(512), right(512);
@@ -124,14 +108,14 @@ TEST(SynthCoreProcessing, TheAudioPathDoesNotAllocate)
     const MidiEvent events[] = {{0, {0x90, 45, 100}}, {100, {0xE0, 0, 100}}, {200, {0xB0, 7, 80}},
                                 {300, {0x90, 52, 90}}, {400, {0xC0, 15, 0}}, {500, {0x80, 45, 0}}};
     for (int32_t warmUp = 0; warmUp < 4; ++warmUp)
-        core.processReplacing(nullptr, outputs, 512);
+        core.processReplacing(outputs, 512, std::nullopt);
     testing::AllocationCounter counter;
     for (int32_t block = 0; block < 100; ++block) {
         core.processEvents(events, 6);
         if (block % 2 == 0)
-            core.processReplacing(nullptr, outputs, 512);
+            core.processReplacing(outputs, 512, std::nullopt);
         else
-            core.process(nullptr, outputs, 512);
+            core.process(outputs, 512, std::nullopt);
     }
     EXPECT_EQ(counter.count(), 0);
 }

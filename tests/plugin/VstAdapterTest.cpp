@@ -1,4 +1,5 @@
-#include "plugin/SynthCore.h"
+#include "editor/ControlLayout.h"
+#include "vst/SynthPlugin.h"
 #include "vst/VstAbi.h"
 #include "vst/VstAdapter.h"
 
@@ -32,19 +33,19 @@ intptr_t VST_CALLBACK recordingHost(vst::AEffect*, int32_t opcode, int32_t index
     return 0;
 }
 
-/// A SynthCore that counts the rate and block-size requests that reach it.
-class CountingCore : public SynthCore {
+/// The plug-in object, counting the rate and block-size requests that reach it.
+class CountingCore : public SynthPlugin {
 public:
-    using SynthCore::SynthCore;
+    using SynthPlugin::SynthPlugin;
     void setSampleRate(float rate) override
     {
         ++sampleRateRequests;
-        SynthCore::setSampleRate(rate);
+        SynthPlugin::setSampleRate(rate);
     }
     void setBlockSize(int32_t frames) override
     {
         ++blockSizeRequests;
-        SynthCore::setBlockSize(frames);
+        SynthPlugin::setBlockSize(frames);
     }
     int32_t sampleRateRequests = 0;
     int32_t blockSizeRequests = 0;
@@ -52,14 +53,14 @@ public:
 
 CountingCore* createdCore = nullptr;
 
-std::unique_ptr<PluginBase> makeCore(HostCallbacks* host)
+std::unique_ptr<SynthPlugin> makeCore(HostCallbacks* host)
 {
     auto core = std::make_unique<CountingCore>(host);
     createdCore = core.get();
     return core;
 }
 
-std::unique_ptr<PluginBase> makeNothing(HostCallbacks*)
+std::unique_ptr<SynthPlugin> makeNothing(HostCallbacks*)
 {
     return nullptr;
 }
@@ -102,7 +103,8 @@ TEST_F(VstAdapterTest, RecordShowsTheInstrument)
     EXPECT_EQ(effect->numParams, 62);
     EXPECT_EQ(effect->numInputs, 0);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags, vst::effFlagsCanReplacing | vst::effFlagsIsSynth);
+    EXPECT_EQ(effect->flags, vst::effFlagsHasEditor | vst::effFlagsCanReplacing | vst::effFlagsIsSynth);
+    EXPECT_EQ(effect->flags, 273);
     EXPECT_EQ(effect->uniqueID, vst::fourCharacterCode('G', 'O', 'R', 'K'));
     EXPECT_EQ(effect->version, 1);
     EXPECT_EQ(effect->initialDelay, 0);
@@ -119,9 +121,14 @@ TEST_F(VstAdapterTest, DefaultAnswers)
     EXPECT_EQ(dispatch(vst::effGetChunk, 0, 0, &chunk), 0);
     for (int32_t opcode : {vst::effGetEffectName, vst::effGetVendorString, vst::effGetProductString})
         EXPECT_EQ(text(opcode).size(), 256u) << "no name written for opcode " << opcode;
-    EXPECT_EQ(dispatch(vst::effEditGetRect), 0);
-    EXPECT_EQ(dispatch(vst::effEditOpen), 0);
-    EXPECT_EQ(dispatch(vst::effEditKeyDown, 'r'), 0);
+    vst::ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, kEditorHeight);
+    EXPECT_EQ(rect->right, kEditorWidth);
+    EXPECT_EQ(dispatch(vst::effEditGetRect), 0) << "no pointer to set";
     EXPECT_EQ(dispatch(vst::effCanBeAutomated, 61), 1);
     EXPECT_EQ(dispatch(vst::effCanBeAutomated, 62), 0);
     EXPECT_EQ(dispatch(1000), 0);
@@ -190,9 +197,29 @@ TEST_F(VstAdapterTest, OutputPropertiesWriteOnlyLabelAndFlags)
     EXPECT_EQ(pin.flags, vst::kVstPinIsActive | vst::kVstPinIsStereo);
     EXPECT_EQ(pin.arrangementType, 0x55555555);
     EXPECT_EQ(pin.shortLabel[0], 0x55);
-    EXPECT_EQ(dispatch(vst::effGetOutputProperties, 2, 0, &pin), 0);
-    EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>("receiveVstTimeInfo")), 1);
-    EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>("sendVstEvents")), -1);
+    EXPECT_EQ(std::string(pin.label, sizeof pin.label), std::string("Gorak") + std::string(59, '\0'));
+    for (int32_t index : {2, -1, 100}) {
+        memset(&pin, 0x55, sizeof pin);
+        EXPECT_EQ(dispatch(vst::effGetOutputProperties, index, 0, &pin), 0);
+        EXPECT_EQ(pin.flags, 0x55555555) << "nothing written";
+    }
+    EXPECT_EQ(dispatch(vst::effGetOutputProperties, 0, 0, nullptr), 0);
+}
+
+TEST_F(VstAdapterTest, CanDoAnswersOneOrMinusOne)
+{
+    struct Case {
+        const char* text;
+        intptr_t answer;
+    };
+    const Case cases[] = {{"receiveVstEvents", 1},   {"receiveVstMidiEvent", 1},
+                          {"receiveVstTimeInfo", 1}, {"sendVstMidiEvent", 1},
+                          {"sendVstEvents", -1},     {"", -1},
+                          {"ReceiveVstEvents", -1},  {"receiveVstEvents ", -1},
+                          {"bypass", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, const_cast<char*>(c.text)), c.answer) << '"' << c.text << '"';
+    EXPECT_EQ(dispatch(vst::effCanDo, 0, 0, nullptr), 0);
 }
 
 TEST_F(VstAdapterTest, CombinedBlockSizeAndSampleRateReachesNeitherSetter)
@@ -214,14 +241,24 @@ TEST_F(VstAdapterTest, ResumeAsksForMidiAndProcessingAsksForTime)
     EXPECT_EQ(hostRequests.back().opcode, vst::audioMasterWantMidi);
     EXPECT_EQ(hostRequests.back().value, 1);
 
+    // Every block, either call, asks for the tempo and the position (kVstPpqPosValid |
+    // kVstTempoValid) before it renders.
     float left[64], right[64];
     float* outputs[2] = {left, right};
     hostTime.tempo = 140.0;
-    effect->processReplacing(effect, nullptr, outputs, 64);
-    bool askedForTime = false;
-    for (const HostRequest& request : hostRequests)
-        askedForTime |= request.opcode == vst::audioMasterGetTime && request.value == 0x600;
-    EXPECT_TRUE(askedForTime);
+    for (bool replacing : {true, false}) {
+        hostRequests.clear();
+        if (replacing)
+            effect->processReplacing(effect, nullptr, outputs, 64);
+        else
+            effect->process(effect, nullptr, outputs, 64);
+        ASSERT_EQ(hostRequests.size(), 1u);
+        EXPECT_EQ(hostRequests[0].opcode, vst::audioMasterGetTime);
+        EXPECT_EQ(hostRequests[0].value, 0x600);
+    }
+    hostRequests.clear();
+    dispatch(vst::effMainsChanged, 0, 0);
+    EXPECT_TRUE(hostRequests.empty()) << "switching off asks nothing";
 }
 
 TEST(VstAdapterCreation, FailsCleanlyWithoutAnObject)

@@ -40,8 +40,8 @@ CoreTarget::~CoreTarget()
 bool CoreTarget::create(std::string& error)
 {
     destroy();
-    host = Host{};
-    core.reset(new (std::nothrow) RecordingCore(&host, meters));
+    tempo = kDefaultTempoBpm;
+    core.reset(new (std::nothrow) RecordingCore(meters));
     if (core == nullptr) {
         error = "out of memory";
         return false;
@@ -59,7 +59,7 @@ void CoreTarget::request(const HostStep& step)
         core->setBlockSize(step.index);
         break;
     case HostRequest::Program:
-        if (step.index >= 0 && step.index < core->getProperties().numPrograms)
+        if (step.index >= 0 && step.index < kNumPrograms)
             core->setProgram(step.index);
         break;
     case HostRequest::Parameter:
@@ -76,11 +76,7 @@ void CoreTarget::request(const HostStep& step)
 
 void CoreTarget::setTime(const HostTime& time)
 {
-    host.timeGiven = time.given;
-    host.time = TimeInfo{};
-    host.time.tempo = time.tempo;
-    host.time.ppqPosition = time.quarterNotePosition;
-    host.time.flags = kTimeInfoPpqPositionValid | kTimeInfoTempoValid;
+    tempo = time.given ? std::optional<double>(time.tempo) : std::nullopt;
 }
 
 void CoreTarget::processEvents(const BlockEvent* events, int32_t count)
@@ -101,9 +97,9 @@ void CoreTarget::process(float* const channels[2], int32_t frames, bool accumula
 {
     float* outputs[2] = {channels[0], channels[1]};
     if (accumulate)
-        core->process(nullptr, outputs, frames);
+        core->process(outputs, frames, tempo);
     else
-        core->processReplacing(nullptr, outputs, frames);
+        core->processReplacing(outputs, frames, tempo);
     meters.finishBlock();
 }
 

@@ -4,12 +4,12 @@
 // sequence is recorded here. Each call is fingerprinted as (audio call number, index, value).
 
 #include "GateRender.h"
-#include "plugin/HostCallbacks.h"
 #include "plugin/SynthCore.h"
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,23 +59,9 @@ public:
     void destroy() override;
 
 private:
-    class Host : public HostCallbacks {
-    public:
-        void wantEvents(int32_t /*filter*/) override {}
-        const TimeInfo* getTimeInfo(int32_t /*mask*/) override { return timeGiven ? &time : nullptr; }
-        void automate(int32_t /*index*/, float /*value*/) override {}
-        void beginEdit(int32_t /*index*/) override {}
-        void endEdit(int32_t /*index*/) override {}
-        void updateDisplay() override {}
-        void idle() override {}
-
-        TimeInfo time;
-        bool timeGiven = true;
-    };
-
     class RecordingCore : public SynthCore {
     public:
-        RecordingCore(HostCallbacks* callbacks, MeterFingerprint& meterCalls) : SynthCore(callbacks), meters(meterCalls) {}
+        explicit RecordingCore(MeterFingerprint& meterCalls) : meters(meterCalls) {}
         void meterChanged(int32_t index, float value) override { meters.record(index, value); }
 
     private:
@@ -83,7 +69,7 @@ private:
     };
 
     MeterFingerprint& meters;
-    Host host;
+    std::optional<double> tempo = kDefaultTempoBpm;  // the host's, for the coming blocks
     std::unique_ptr<RecordingCore> core;
     std::vector<MidiEvent> midiEvents;
 };

@@ -2,19 +2,6 @@
 
 namespace gorak::testing {
 
-void StubHost::wantEvents(int32_t filter)
-{
-    record({"wantEvents", 0, static_cast<float>(filter)});
-}
-
-const TimeInfo* StubHost::getTimeInfo(int32_t mask)
-{
-    lastTimeMask = mask;
-    if (recordTimeRequests)
-        record({"getTimeInfo", mask, 0.0f});
-    return givesTimeInfo ? &time : nullptr;
-}
-
 void StubHost::automate(int32_t index, float value)
 {
     record({"automate", index, value});
@@ -33,11 +20,6 @@ void StubHost::endEdit(int32_t index)
 void StubHost::updateDisplay()
 {
     record({"updateDisplay", 0, 0.0f});
-}
-
-void StubHost::idle()
-{
-    record({"idle", 0, 0.0f});
 }
 
 void StubHost::record(HostCall call)

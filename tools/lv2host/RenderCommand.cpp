@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace gorak::lv2host {
 
@@ -24,7 +26,7 @@ using namespace gorak::host;
 const char* const kRenderHelp =
     "usage: gorak-lv2-host render BUNDLE --out FILE.wav [--midi FILE.mid | --notes \"...\"]\n"
     "         [--preset URI] [--sr RATE] [--block FRAMES] [--tempo BPM] [--seconds S] [--tail S]\n"
-    "         [--state-roundtrip] [--state-out FILE.ttl]\n"
+    "         [--state-in FILE.ttl] [--state-roundtrip] [--state-out FILE.ttl]\n"
     "\n"
     "Loads the first plug-in of the LV2 bundle BUNDLE (a folder) through lilv, applies the preset\n"
     "(port values and state) when asked, activates it and runs it block by block: each block's\n"
@@ -32,18 +34,20 @@ const char* const kRenderHelp =
     "events at their frames. Its first two audio outputs go into a 32-bit float stereo WAV file.\n"
     "The options mean what they mean for gorak-host render.\n"
     "\n"
+    "  --state-in FILE    a new instance restored from a saved state (as --state-out writes it), before\n"
+    "                     the preset and the parameters\n"
     "  --preset URI       a preset of the plug-in, applied before activation\n"
     "  --param SYMBOL=V   sets that control port to V after the preset; may be repeated\n"
     "  --state-roundtrip  save the plug-in's state (ports included) as Turtle text, then render with\n"
     "                     a new instance restored from that text\n"
-    "  --state-out FILE   write the saved state there\n";
+    "  --state-out FILE   write the plug-in's state there once the render is done\n";
 
 namespace {
 
 const std::vector<OptionSpec> kOptions = {
     {"out", true},  {"midi", true},  {"notes", true},   {"preset", true},          {"sr", true},
     {"block", true}, {"tempo", true}, {"seconds", true}, {"tail", true}, {"state-roundtrip", false},
-    {"state-out", true}, {"param", true}};
+    {"state-out", true}, {"state-in", true}, {"param", true}};
 
 }  // namespace
 
@@ -85,7 +89,17 @@ int runRenderCommand(const std::vector<std::string>& words)
 
     Lv2Session session;
     const auto block = static_cast<int32_t>(blockSize);
+    std::string savedState;
+    if (commandLine.has("state-in")) {
+        std::ifstream file(commandLine.value("state-in"), std::ios::binary);
+        savedState.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!file.good() && !file.eof()) {
+            std::fprintf(stderr, "gorak-lv2-host render: cannot read %s\n", commandLine.value("state-in").c_str());
+            return kExitFailure;
+        }
+    }
     if (!session.open(commandLine.positional[0], rate, block, error)
+        || (commandLine.has("state-in") && !session.reloadFromState(savedState, error))
         || (commandLine.has("preset") && !session.applyPreset(commandLine.value("preset"), error))) {
         std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
         return kExitFailure;
@@ -100,16 +114,9 @@ int runRenderCommand(const std::vector<std::string>& words)
         }
         *port = std::strtof(setting.c_str() + equals + 1, nullptr);
     }
-    if (commandLine.has("state-roundtrip") || commandLine.has("state-out")) {
-        const std::string state = session.saveState();
-        if (commandLine.has("state-out")) {
-            std::ofstream file(commandLine.value("state-out"), std::ios::binary | std::ios::trunc);
-            file << state;
-        }
-        if (commandLine.has("state-roundtrip") && !session.reloadFromState(state, error)) {
-            std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
-            return kExitFailure;
-        }
+    if (commandLine.has("state-roundtrip") && !session.reloadFromState(session.saveState(), error)) {
+        std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
+        return kExitFailure;
     }
     OutputFile output;
     WavWriter wav(output, SampleFormat::Float32, static_cast<uint32_t>(rate), static_cast<uint64_t>(totalFrames));
@@ -140,6 +147,14 @@ int runRenderCommand(const std::vector<std::string>& words)
     if (!wav.finish(error)) {
         std::fprintf(stderr, "gorak-lv2-host render: %s\n", error.c_str());
         return kExitFailure;
+    }
+    if (commandLine.has("state-out")) {
+        std::ofstream file(commandLine.value("state-out"), std::ios::binary | std::ios::trunc);
+        file << session.saveState();
+        if (!file) {
+            std::fprintf(stderr, "gorak-lv2-host render: cannot write %s\n", commandLine.value("state-out").c_str());
+            return kExitFailure;
+        }
     }
     std::printf("%s: %lld frames at %.0f Hz, %zu events, blocks of %d\n", commandLine.value("out").c_str(),
                 static_cast<long long>(totalFrames), sampleRate, events.size(), block);

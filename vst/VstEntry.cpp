@@ -1,8 +1,8 @@
-// The library's entry points: the exported main, which hosts call with their callback, and on
-// Windows the load entry that records the module instance handle.
+// The VST 2 library's entry points: the exported main, which hosts call with their callback, and
+// on Windows the load entry that records the module instance handle.
 
-#include "plugin/SynthPlugin.h"
 #include "resources/BitmapResources.h"
+#include "vst/SynthPlugin.h"
 #include "vst/VstAbi.h"
 #include "vst/VstAdapter.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-std::unique_ptr<gorak::PluginBase> makeSynthPlugin(gorak::HostCallbacks* host)
+std::unique_ptr<gorak::SynthPlugin> makeSynthPlugin(gorak::HostCallbacks* host)
 {
     std::unique_ptr<gorak::SynthPlugin> plugin(new (std::nothrow) gorak::SynthPlugin(host));
     if (plugin == nullptr || plugin->creationFailed)
