@@ -259,8 +259,10 @@ struct SectionPasses {
 /// each section's steps are the same operations in the same order as in its own pass; side by
 /// side, the processor overlaps the two filters' chains of dependent operations (each sample's
 /// output waits on the previous one's). The serial passes stay apart: they gain nothing side by
-/// side, and together in one loop they slow small blocks.
-inline void runFilters(SectionPasses& a, SectionPasses& b, int32_t n)
+/// side, and together in one loop they slow small blocks. A function of its own: inside the
+/// pieces' loop some compilers (mingw-w64's) keep a filter's state in memory or in an integer
+/// register, on the chain.
+[[gnu::noinline]] void runFilters(SectionPasses& a, SectionPasses& b, int32_t n)
 {
     TwoPoleFilter<float> first = a.output.filter;
     TwoPoleFilter<float> second = b.output.filter;
