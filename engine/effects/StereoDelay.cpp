@@ -43,15 +43,25 @@ void freeLines(StereoDelay& delay)
     delay.capacity = 0;
 }
 
-/// A line's step on one sample, or on consecutive samples in lanes: the input, less the loop
-/// offset, goes into the output with what its slot held (delayed), at the mix's gains, and back
-/// into the slot with the feedback of it; returns the slot's new value.
+// A line's step on one sample, or on consecutive samples in lanes: the input, less the loop
+// offset (x), goes back into the slot with the feedback of what the slot held (delayed), and into
+// the output with it, at the mix's gains.
 template <typename F>
-inline F delayStep(F input, F delayed, F& output, float feedback, float dryOffset, float wet)
+inline F delayInput(F input)
 {
-    const F x = input - kLoopInputOffset;
-    output = output + x * dryOffset + delayed * wet;
+    return input - kLoopInputOffset;
+}
+
+template <typename F>
+inline F delayFeed(F x, F delayed, float feedback)
+{
     return x + delayed * feedback;
+}
+
+template <typename F>
+inline F delayMix(F output, F x, F delayed, float dryOffset, float wet)
+{
+    return output + x * dryOffset + delayed * wet;
 }
 
 void runLine(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
@@ -62,9 +72,10 @@ void runLine(DelayLine& line, const float* input, float* output, int32_t count, 
     float* cursor = line.cursor;
     const float feedback = line.feedback;
     for (int32_t i = 0; i < count; ++i) {
-        float mixed = output[i];
-        *cursor = delayStep(input[i], *cursor, mixed, feedback, dryOffset, wet);
-        output[i] = mixed;
+        const float x = delayInput(input[i]);
+        const float delayed = *cursor;
+        *cursor = delayFeed(x, delayed, feedback);
+        output[i] = delayMix(output[i], x, delayed, dryOffset, wet);
         if (++cursor == end)
             cursor = start;
     }
@@ -81,9 +92,10 @@ int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_
     const int64_t slots = line.end - cursor;
     const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / F::kCount);
     for (int32_t i = 0; i < F::kCount * groups; i += F::kCount) {
-        F mixed = F::load(output + i);
-        delayStep(F::load(input + i), F::load(cursor), mixed, feedback, dryOffset, wet).store(cursor);
-        mixed.store(output + i);
+        const F x = delayInput(F::load(input + i));
+        const F delayed = F::load(cursor);
+        delayFeed(x, delayed, feedback).store(cursor);
+        delayMix(F::load(output + i), x, delayed, dryOffset, wet).store(output + i);
         cursor += F::kCount;
     }
     line.cursor = cursor == line.end ? line.buffer : cursor;
