@@ -20,12 +20,19 @@ Without ardour7-lua the test is skipped (exit 77). Everything Ardour writes stay
 HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME under WORK_DIRECTORY, kept after a failure.
 
 Debian 12's headless Ardour crashes by itself now and then (segmentation faults and glibc heap
-aborts after an export, with any plug-in or none). A run of ardour7-lua that ends by a signal
-while every check so far has passed starts the whole sequence again in a fresh private home, up
-to TRIES times; a run that ends normally with a wrong result is never repeated. After each crash
-the same steps run once without a plug-in, and the crash counts of both are kept in
-WORK_DIRECTORY, so that crashes that follow the plug-in show. ARDOUR_LUA names another
-ardour7-lua.
+aborts after an export, with any plug-in or none), and more rarely hangs. A run of ardour7-lua
+that ends by a signal, or is killed after LUA_TIMEOUT seconds without an end, while every check
+so far has passed starts the whole sequence again in a fresh private home, up to TRIES times; a
+run that ends normally with a wrong result is never repeated. After each crash the same steps run
+once without a plug-in, and the crash counts of both are kept in WORK_DIRECTORY, so that crashes
+that follow the plug-in show. ARDOUR_LUA names another ardour7-lua.
+
+Ardour can also start an export before its latency compensation covers the new track, and then
+plays the whole track late by the shortfall (the export's offset, which the Lua scripts report
+for each export; they wait for the compensation first, so this is rare). A first sound that is
+late by the export's offset, and on time once the offset is taken off, is Ardour's late start:
+it is retried like a crash and counted. A first sound late beyond the offset is the plug-in's,
+and fails at once.
 """
 import json
 import math
@@ -38,8 +45,10 @@ import sys
 import time
 import xml.etree.ElementTree as ElementTree
 
-from audio_measures import compare, first_sound, fundamental, read_wav
-from midi_files import read_midi_file, write_format_0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from audio_measures import compare, first_sound, fundamental, read_wav  # noqa: E402
+from midi_files import read_midi_file, write_format_0  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lv2"))
 
@@ -52,9 +61,13 @@ SCANNER = "/usr/lib/ardour7/ardour-vst-scanner"
 ARDOUR_LIBRARIES = "/usr/lib/ardour7"
 PRESET_ID = "27dd414d-b2d1-4369-95a8-05a571005088"  # export/float-wav.preset
 RUN_TIMEOUT = 180
-# Runs of the whole sequence when Ardour crashes by itself: with about one crash in eight exports
-# and two exports a run, six tries fail by chance about once in 7000 test runs.
-TRIES = 6
+# An ardour7-lua run takes seconds; one that has not ended after this has hung.
+LUA_TIMEOUT = 60
+# Runs of the whole sequence when Ardour crashes by itself. Three side by side on a busy machine,
+# one run of ardour7-lua in five crashed, with Gorak (18 of 90) as without a plug-in (7 of 35):
+# a sequence of two runs then crashes about one time in three, and eight tries all crash about
+# once in 3500 test runs.
+TRIES = 8
 LOG_LINES_SHOWN = 12
 # Ardour's crash counts with Gorak and without a plug-in, kept across the runs in this work folder.
 TALLY_FILE = "crash-tally.json"
@@ -63,7 +76,13 @@ TALLY_FILE = "crash-tally.json"
 CLEARLY_HIGHER_P = 0.01
 
 RATE = 44100
-TICK_FRAMES = int(0.005 * RATE) + 1  # an event waits at most one control tick (220.5 frames)
+# Gorak takes in a note at its next control tick, every 5 ms: at most a whole tick later (221
+# frames at 44.1 kHz, as the tick falls between frames), and its attack passes the first-sound
+# threshold one frame after that. The engine's worst case from a note to the first sound.
+CONTROL_TICK_SECONDS = 0.005
+FULL_TICK_WAIT_FRAMES = math.ceil(CONTROL_TICK_SECONDS * RATE)
+ATTACK_FRAMES = 1
+FIRST_SOUND_FRAMES = FULL_TICK_WAIT_FRAMES + ATTACK_FRAMES
 GORAK_ID = 1196380747                # "GORK", big-endian
 SESSION_NAME = "gorak"
 
@@ -121,11 +140,20 @@ def make_test_phrase(demo_path, out_path):
     return sum(1 for _, _, m in kept if m[0] & 0xF0 == 0x90 and m[2] > 0)
 
 
-class ArdourCrashed(Exception):
-    """A run of ardour7-lua that ended by a signal."""
+class LateStart(Exception):
+    """An export that Ardour started late by its offset, while the plug-in kept time."""
 
-    def __init__(self, script, signal_number, log_tail):
-        super().__init__(f"{script} ended by {signal_name(signal_number)}")
+    def __init__(self, label, offset, onset):
+        super().__init__(f"{label}: Ardour started the export {offset} frames late (first sound at frame "
+                         f"{onset}, {onset - offset} frames after the note)")
+
+
+class ArdourCrashed(Exception):
+    """A run of ardour7-lua that ended by a signal, or hung and was killed."""
+
+    def __init__(self, script, signal_number, log_tail, hung=False):
+        super().__init__(f"{script} had no end after {LUA_TIMEOUT} s and was killed" if hung
+                         else f"{script} ended by {signal_name(signal_number)}")
         self.script = script
         self.signal_number = signal_number
         self.log_tail = log_tail
@@ -273,22 +301,45 @@ def scan(plugin_copy, env, checks):
     return entry.attrib if entry is not None else {}
 
 
+def kill_session(session):
+    """Kills every process of a session, whatever process group each has moved to."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:  # the fields after the name: state, parent, group, session
+            try:
+                os.kill(int(entry), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
 def run_lua(script, arguments, env, log_path, checks):
     """Runs one ardour7-lua script; returns its facts: key -> list of value lists."""
     started = time.monotonic()
+    # In a session of its own, so that a hung run is killed with whatever it started.
+    process = subprocess.Popen([ARDOUR_LUA, os.path.join(HERE, script)] + arguments, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
     try:
-        result = subprocess.run([ARDOUR_LUA, os.path.join(HERE, script)] + arguments, env=env,
-                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=RUN_TIMEOUT)
+        stdout, stderr = process.communicate(timeout=LUA_TIMEOUT)
+        hung = False
     except subprocess.TimeoutExpired:
-        checks.expect(False, f"{script}: no end after {RUN_TIMEOUT} s")
-        return {}
+        kill_session(process.pid)
+        stdout, stderr = process.communicate()
+        hung = True
+    result = subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
     with open(log_path, "w") as log:
         log.write(result.stdout + "\n--- stderr\n" + result.stderr)
-    if result.returncode < 0:
+    if result.returncode < 0 or hung:
         ardour_lines = [line for line in (result.stdout + result.stderr).strip().splitlines()
-                        if not line.startswith("gorak\t")]
+                        if not line.startswith("gorak\t") or hung]
         tail = ardour_lines[-LOG_LINES_SHOWN:]
-        raise ArdourCrashed(script, -result.returncode, tail)
+        raise ArdourCrashed(script, -result.returncode, tail, hung)
     facts = {}
     for line in result.stdout.splitlines():
         fields = line.split("\t")
@@ -411,6 +462,28 @@ def check_what_ardour_sees(checks, facts, host, plugin, plugin_argument, plugin_
           f"programs ({programs.get(0)!r} .. {programs.get(63)!r})")
 
 
+def export_offset(facts):
+    """The export's offset the Lua script reported: how many frames late Ardour plays the track."""
+    start = facts.get("export_start", [])
+    return int(start[0][3]) if start and len(start[0]) > 3 else 0
+
+
+def check_first_sound(checks, label, samples, facts):
+    """The first note starts at frame 0 of the region: Gorak sounds within FIRST_SOUND_FRAMES of
+    it reaching the plug-in, which is the export's offset later. Raises LateStart when only the
+    offset makes the sound late."""
+    onset, offset = first_sound(samples), export_offset(facts)
+    waited = facts.get("export_start", [["?", "?"]])[0]
+    print(f"{label}: first sound at frame {onset} (the first note starts at frame 0; Ardour waited {waited[0]} ms "
+          f"for its latency compensation, {'in effect' if waited[1] == 'true' else 'NOT in effect'}, "
+          f"export offset {offset})")
+    if onset is not None and onset > FIRST_SOUND_FRAMES and offset > 0 and onset - offset <= FIRST_SOUND_FRAMES:
+        raise LateStart(label, offset, onset)
+    checks.expect(onset is not None and onset - offset <= FIRST_SOUND_FRAMES,
+                  f"{label}: first sound at frame {onset}, expected within {FIRST_SOUND_FRAMES} frames of the note "
+                  f"(export offset {offset})")
+
+
 def check_first_run(checks, facts, host, plugin, root, export_folder):
     checks.expect(facts.get("region_notes") == [["3"]], f"notes in the region: {facts.get('region_notes')}")
     check_values(checks, f"after program {PROGRAM} and the two settings", values_of(facts, "value"),
@@ -420,10 +493,7 @@ def check_first_run(checks, facts, host, plugin, root, export_folder):
     if not path:
         return
     ours = check_export(checks, "first export (notes from the region's model)", path, frames)
-    onset = first_sound(ours)
-    print(f"first export: first sound at frame {onset} (the first note starts at frame 0)")
-    checks.expect(onset is not None and onset <= TICK_FRAMES,
-                  f"first export: first sound at frame {onset}, expected within one control tick")
+    check_first_sound(checks, "first export", ours, facts)
     options = ["--notes", PHRASE, "--seconds", str(PHRASE_SECONDS), "--program", str(PROGRAM)]
     same = render(host, plugin, os.path.join(root, "reference-phrase.wav"), options + setting_options(SETTINGS))
     full_volume = render(host, plugin, os.path.join(root, "reference-phrase-full-volume.wav"),
@@ -463,16 +533,13 @@ def check_reload(checks, facts, notes, plugin_format):
     check_values(checks, f"after selecting program {SECOND_PROGRAM}", values_of(facts, "selected"), PROGRAM_63)
 
 
-def check_second_export(checks, host, plugin, root, export_folder):
+def check_second_export(checks, facts, host, plugin, root, export_folder):
     frames = MIDI_SECONDS * RATE
     path = exported_wav(export_folder, checks, "second export")
     if not path:
         return
     ours = check_export(checks, "second export (the MIDI file)", path, frames)
-    onset = first_sound(ours)
-    print(f"second export: first sound at frame {onset} (the first note starts at frame 0)")
-    checks.expect(onset is not None and onset <= TICK_FRAMES,
-                  f"second export: first sound at frame {onset}, expected within one control tick")
+    check_first_sound(checks, "second export", ours, facts)
 
     ticks, events = read_midi_file(os.path.join(root, "test-phrase.mid"))
     # As the session does: the program first, then the file's own program changes.
@@ -506,17 +573,25 @@ def check_second_export(checks, host, plugin, root, export_folder):
                       f"{label}: the held A1 sounds at {found[label]:.2f} Hz, expected {expected} Hz")
 
 
+def create_session_arguments(session, export_folder, plugin_argument, format_name="lxvst", program=PROGRAM,
+                             settings=SETTINGS, phrase=PHRASE, seconds=PHRASE_SECONDS):
+    """The command-line arguments of create_session.lua; program None selects none."""
+    return [session, SESSION_NAME, str(RATE), export_folder, PRESET_ID, plugin_argument, format_name,
+            "-" if program is None else str(program), ",".join(f"{i}={v}" for i, v in settings.items()), phrase,
+            str(seconds)]
+
+
 def run_sequence(root, plugin, host, demo, checks, plugin_format):
     """Scan, first session with its export, second session from the saved one with its export;
-    each step's facts are checked as they come. Raises ArdourCrashed."""
+    each step's facts are checked as they come. Raises ArdourCrashed or LateStart."""
     os.makedirs(os.path.join(root, "plugins"))
     env = private_environment(root)
     shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
     plugin_argument = plugin_format.install(root, plugin, env, checks)
     session = os.path.join(root, "session")
     first_export = os.path.join(root, "export-phrase")
-    facts = run_lua("create_session.lua", [session, SESSION_NAME, str(RATE), first_export, PRESET_ID,
-                                           plugin_argument, plugin_format.name],
+    facts = run_lua("create_session.lua", create_session_arguments(session, first_export, plugin_argument,
+                                                                   plugin_format.name),
                     env, os.path.join(root, "create_session.log"), checks)
     if not facts:
         return
@@ -536,7 +611,7 @@ def run_sequence(root, plugin, host, demo, checks, plugin_format):
                     env, os.path.join(root, "reload_session.log"), checks)
     if facts:
         check_reload(checks, facts, notes, plugin_format)
-        check_second_export(checks, host, plugin, root, second_export)
+        check_second_export(checks, facts, host, plugin, root, second_export)
 
 
 def run_control(root):
@@ -547,8 +622,7 @@ def run_control(root):
     env = private_environment(root)
     shutil.copytree(os.path.join(HERE, "export"), os.path.join(env["XDG_CONFIG_HOME"], "ardour7", "export"))
     session = os.path.join(root, "session")
-    steps = [("create_session.lua", [session, SESSION_NAME, str(RATE), os.path.join(root, "export-phrase"),
-                                     PRESET_ID, "-"]),
+    steps = [("create_session.lua", create_session_arguments(session, os.path.join(root, "export-phrase"), "-")),
              ("reload_session.lua", [session, SESSION_NAME, os.path.join(root, "export-midi-file"), PRESET_ID,
                                      str(MIDI_SECONDS), "-"])]
     checks = Checks()
@@ -568,7 +642,7 @@ class CrashTally:
 
     def __init__(self, path):
         self.path = path
-        self.counts = {"gorak": [0, 0], "control": [0, 0]}
+        self.counts = {"gorak": [0, 0], "control": [0, 0], "late starts": [0, 0]}
         try:
             with open(path) as f:
                 self.counts.update(json.load(f))
@@ -627,7 +701,21 @@ def main():
         try:
             run_sequence(root, plugin, host, demo, checks, plugin_format)
             tally.add("gorak", lua_runs_made(root), 0)
+            tally.add("late starts", 1, 0)
             break
+        except LateStart as late:
+            tally.add("gorak", lua_runs_made(root), 0)
+            tally.add("late starts", 1, 1)
+            tries, late_starts = tally.counts["late starts"]
+            print(f"try {attempt} of {TRIES}: {late}; Ardour started late in {late_starts} of {tries} tries "
+                  "in this work folder")
+            if checks.failures:
+                checks.expect(False, f"{late} after checks had failed: not repeated")
+                break
+            if attempt == TRIES:
+                checks.expect(False, f"Ardour started late or crashed in all {TRIES} tries; the last: {late}")
+            else:
+                print(f"RETRY: starting try {attempt + 1} of {TRIES} in a fresh home")
         except ArdourCrashed as crash:
             tally.add("gorak", lua_runs_made(root), 1)
             print(f"try {attempt} of {TRIES}: {crash}; Ardour's last lines:")
@@ -642,7 +730,7 @@ def main():
                   + (f"ended by {signal_name(control_signal)}" if control_signal else "no crash"))
             tally.report()
             if attempt == TRIES:
-                checks.expect(False, f"Ardour crashed in all {TRIES} tries; the last: {crash}")
+                checks.expect(False, f"Ardour started late or crashed in all {TRIES} tries; the last: {crash}")
             else:
                 print(f"RETRY: starting try {attempt + 1} of {TRIES} in a fresh home")
     if attempt > 1:

@@ -1,30 +1,40 @@
 -- First Ardour run: a new session with one MIDI track playing Gorak. Reports what Ardour sees of
--- the plug-in, selects a program through Ardour's preset list, sets two parameters, writes a
--- short phrase into a MIDI region, exports it and saves the session.
+-- the plug-in, selects a program through Ardour's preset list, sets parameters, writes a short
+-- phrase into a MIDI region, exports it and saves the session.
 --
---   ardour7-lua create_session.lua SESSION_DIR NAME RATE EXPORT_DIR PRESET_ID PLUGIN [FORMAT]
+--   ardour7-lua create_session.lua SESSION_DIR NAME RATE EXPORT_DIR PRESET_ID PLUGIN FORMAT PROGRAM
+--               SETTINGS PHRASE EXPORT_SECONDS
 --
--- FORMAT is lxvst (the default: PLUGIN is the path of the VST 2 binary) or lv2 (PLUGIN is the
--- plug-in's URI). PLUGIN "-" runs the same steps on a MIDI track without an instrument: the
--- control that tells Ardour's own crashes from the plug-in's.
+-- FORMAT is lxvst (PLUGIN is the path of the VST 2 binary) or lv2 (PLUGIN is the plug-in's URI).
+-- PLUGIN "-" runs the same steps on a MIDI track without an instrument: the control that tells
+-- Ardour's own crashes from the plug-in's. PROGRAM is the program to select ("-" for none),
+-- SETTINGS the parameters to set after it ("INDEX=VALUE,..."; empty for none), PHRASE the notes
+-- of the region ("NOTE:BEAT:BEATS@VELOCITY ...", beats from the region's start).
 --
 -- Every fact goes to standard output as a line "gorak<TAB>key<TAB>value...", for the Python side
 -- to check. A step that cannot go on raises an error, which ends ardour7-lua with exit code 1.
 
+dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "export_when_ready.lua")
+
 local session_dir, name, rate, export_dir, preset_id, plugin_path = arg[1], arg[2], tonumber(arg[3]), arg[4],
   arg[5], arg[6]
-local format = arg[7] or "lxvst"
+local format, program, settings_text, phrase_text, phrase_seconds = arg[7], tonumber(arg[8]), arg[9], arg[10],
+  tonumber(arg[11])
 
 local function report(...)
   print(table.concat({ "gorak", ... }, "\t"))
 end
 
--- The phrase of the region: beat, length in beats, note, velocity. Ticks are Ardour's 1920 a beat.
-local phrase = { { 0, 1.1, 45, 100 }, { 1, 0.5, 57, 127 }, { 1.75, 1, 52, 100 } }
-local phrase_seconds = 4
+local settings = {}
+for index, value in settings_text:gmatch("(%d+)=([%d.]+)") do
+  settings[#settings + 1] = { tonumber(index), tonumber(value) }
+end
+-- Ticks are Ardour's 1920 a beat.
+local phrase = {}
+for note, beat, beats, velocity in phrase_text:gmatch("(%d+):([%d.]+):([%d.]+)@(%d+)") do
+  phrase[#phrase + 1] = { tonumber(beat), tonumber(beats), tonumber(note), tonumber(velocity) }
+end
 local region_seconds = 10
-local program = 15
-local settings = { { 61, 0.5 }, { 52, 0.75 } }  -- MAIN_VOL, FX1_LEV
 
 assert(create_session(session_dir, name, rate), "Ardour could not create the session in " .. session_dir)
 
@@ -43,8 +53,9 @@ if with_plugin then
   assert(gorak, "Ardour lists no " .. format .. " plug-in " .. plugin_path)
 end
 
+-- Without a plug-in the track's instrument is an empty PluginInfo (a nil one crashes Ardour).
 local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-  ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, gorak, nil, nil, 1, "Gorak",
+  ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, gorak or ARDOUR.PluginInfo(), nil, nil, 1, "Gorak",
   ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 assert(tracks:size() == 1, "Ardour made no MIDI track")
 local track = tracks:front()
@@ -75,8 +86,10 @@ if with_plugin then
     if preset then report("program", index, preset.label) end
   end
 
-  local chosen = plugin:preset_by_uri(program_uri(program))
-  assert(chosen and plugin:load_preset(chosen), "Ardour could not select program " .. program)
+  if program then
+    local chosen = plugin:preset_by_uri(program_uri(program))
+    assert(chosen and plugin:load_preset(chosen), "Ardour could not select program " .. program)
+  end
   if format == "lv2" then
     -- Ardour has run the LV2 instrument for a cycle before the preset reached it, and Gorak's
     -- voices and effects carry on from the program they played (a program change resets
@@ -111,20 +124,7 @@ model:apply_command(Session, command)
 report("region_notes", ARDOUR.LuaAPI.note_list(model):size())
 report("region_frames", region:length():samples())
 
--- An export that follows the new region at once may start 272 frames early, the transport not
--- yet rolling for its first cycle: the engine runs 300 ms of cycles first.
-local settled = AudioEngine:processed_samples() + math.floor(0.3 * rate)
-for _ = 1, 500 do
-  if AudioEngine:processed_samples() >= settled then break end
-  ARDOUR.LuaAPI.usleep(10000)
-end
-local export = Session:simple_export()
-export:set_name("phrase")
-export:set_folder(export_dir)
-export:set_range(0, phrase_seconds * rate)
-assert(export:set_preset(preset_id), "Ardour does not know the export preset " .. preset_id)
-assert(export:run_export(), "the export failed")
-report("exported", phrase_seconds * rate)
+export_when_ready(report, track, "phrase", export_dir, phrase_seconds * rate, preset_id)
 
 if with_plugin then
   local function control(i)

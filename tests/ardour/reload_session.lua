@@ -8,6 +8,8 @@
 -- PROGRAM "-" reloads the control session of create_session.lua, whose track has no instrument,
 -- and only exports it. Output lines are "gorak<TAB>key<TAB>value...", as in create_session.lua.
 
+dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "export_when_ready.lua")
+
 local session_dir, name, export_dir, preset_id, seconds, program = arg[1], arg[2], arg[3], arg[4],
   tonumber(arg[5]), tonumber(arg[6])
 local with_plugin = arg[6] ~= "-"
@@ -52,13 +54,7 @@ assert(region, "the reloaded track has no region")
 report("region_notes", ARDOUR.LuaAPI.note_list(region:to_midiregion():model()):size())
 
 local rate = Session:nominal_sample_rate()
-local export = Session:simple_export()
-export:set_name("midi-file")
-export:set_folder(export_dir)
-export:set_range(0, seconds * rate)
-assert(export:set_preset(preset_id), "Ardour does not know the export preset " .. preset_id)
-assert(export:run_export(), "the export failed")
-report("exported", seconds * rate)
+export_when_ready(report, track, "midi-file", export_dir, seconds * rate, preset_id)
 report_values("played")
 
 if with_plugin then

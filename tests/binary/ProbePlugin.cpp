@@ -1,15 +1,17 @@
 // A VST 2 plug-in that shows what its host did: it writes every dispatcher and setParameter call
-// into a log file (named by GORAK_PROBE_LOG, written at effClose), and renders what it received
-// instead of sound. Left channel: the time record's ppqPos at the block's first frame and its
-// tempo on every other frame. Right channel: at each event's deltaFrames, status × 256 + first
-// data byte of the last event there, 0 elsewhere. The accumulating process adds the same with the
-// tempo negated, so a render shows which entry the host used. Its program names misbehave the way
-// some plug-ins' do: indexed names longer than a host's 24-byte buffer, and a current program
-// name without a terminating zero; a host should notice both. Exports VSTPluginMain, and a main
-// that refuses, so a host that does not look for VSTPluginMain first gets nothing. Two faults on
-// request, to see how a host reports them: GORAK_PROBE_FAULT=nan puts a NaN at the end of every
-// block of the left channel, GORAK_PROBE_FAULT=refuse makes VSTPluginMain give no effect record,
-// GORAK_PROBE_FAULT=crash dies of a segmentation fault in the 100th block.
+// into a log file (named by GORAK_PROBE_LOG, written at effClose), each block's length with the
+// time record's sample position and flags, and each event list with every MIDI event's deltaFrames,
+// status and first data byte. It renders what it received instead of sound. Left channel: the time
+// record's ppqPos at the block's first frame and its tempo on every other frame. Right channel: at
+// each event's deltaFrames, status × 256 + first data byte of the last event there, 0 elsewhere.
+// The accumulating process adds the same with the tempo negated, so a render shows which entry the
+// host used. Its program names misbehave the way some plug-ins' do: indexed names longer than a
+// host's 24-byte buffer, and a current program name without a terminating zero; a host should
+// notice both. Exports VSTPluginMain, and a main that refuses, so a host that does not look for
+// VSTPluginMain first gets nothing. Three faults on request, to see how a host reports them:
+// GORAK_PROBE_FAULT=nan puts a NaN at the end of every block of the left channel,
+// GORAK_PROBE_FAULT=refuse makes VSTPluginMain give no effect record, GORAK_PROBE_FAULT=crash dies
+// of a segmentation fault in the 100th block.
 
 #include "vst/VstAbi.h"
 
@@ -77,11 +79,17 @@ intptr_t VST_CALLBACK dispatcher(vst::AEffect* effect, int32_t opcode, int32_t i
         return 1;
     case vst::effProcessEvents: {
         const auto* events = static_cast<const vst::VstEvents*>(ptr);
-        std::snprintf(line, sizeof line, "events %d", events != nullptr ? events->numEvents : -1);
-        record(probe, line);
-        for (int32_t i = 0; events != nullptr && i < events->numEvents; ++i)
-            if (vst::eventPointers(events)[i]->type == vst::kVstMidiType)
-                probe.pending.push_back(*reinterpret_cast<const vst::VstMidiEvent*>(vst::eventPointers(events)[i]));
+        std::string entry = "events " + std::to_string(events != nullptr ? events->numEvents : -1);
+        for (int32_t i = 0; events != nullptr && i < events->numEvents; ++i) {
+            if (vst::eventPointers(events)[i]->type != vst::kVstMidiType)
+                continue;
+            const auto& event = *reinterpret_cast<const vst::VstMidiEvent*>(vst::eventPointers(events)[i]);
+            probe.pending.push_back(event);
+            std::snprintf(line, sizeof line, " %d:%02x:%02x", event.deltaFrames,
+                          static_cast<uint8_t>(event.midiData[0]), static_cast<uint8_t>(event.midiData[1]));
+            entry += line;
+        }
+        record(probe, entry);
         return 1;
     }
     case vst::effGetParamName:
@@ -115,8 +123,12 @@ void render(vst::AEffect* effect, float** outputs, int32_t frames, bool accumula
             right[static_cast<size_t>(event.deltaFrames)] = static_cast<float>(
                 static_cast<uint8_t>(event.midiData[0]) * 256 + static_cast<uint8_t>(event.midiData[1]));
     probe.pending.clear();
-    char line[64];
-    std::snprintf(line, sizeof line, "%s %d", accumulate ? "process" : "processReplacing", frames);
+    char line[128];
+    if (time != nullptr)
+        std::snprintf(line, sizeof line, "%s %d at %.0f flags %#x", accumulate ? "process" : "processReplacing",
+                      frames, time->samplePos, static_cast<unsigned>(time->flags));
+    else
+        std::snprintf(line, sizeof line, "%s %d", accumulate ? "process" : "processReplacing", frames);
     record(probe, line);
     for (int32_t i = 0; i < frames; ++i) {
         outputs[0][i] = (accumulate ? outputs[0][i] : 0.0f) + left[static_cast<size_t>(i)];

@@ -11,7 +11,9 @@ import re
 import subprocess
 import sys
 
-from midi_files import write_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from midi_files import write_file  # noqa: E402
 
 SUCCESS, PLUGIN_FAILURE, USAGE, NO_EDITOR, INPUT_OUTPUT, NOT_FINITE = 0, 1, 2, 3, 4, 5
 

@@ -12,7 +12,9 @@ import subprocess
 import sys
 import time
 
-from midi_files import tempo_event, write_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from midi_files import tempo_event, write_file  # noqa: E402
 
 TEMPO_CHANGES = 800_000
 NOTES = 400_000

@@ -19,8 +19,10 @@ import subprocess
 import sys
 import time
 
-from check_render import read_wav
-from midi_files import write_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from check_render import read_wav  # noqa: E402
+from midi_files import write_file  # noqa: E402
 
 SUCCESS, PLUGIN_FAILURE, USAGE, INPUT_OUTPUT = 0, 1, 2, 4
 NOTE = ["--notes", "C2:0:1"]

@@ -19,7 +19,9 @@ import struct
 import subprocess
 import sys
 
-from midi_files import read_timing
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from midi_files import read_timing  # noqa: E402
 
 RATE = 22050
 TAIL = 1.0

@@ -19,7 +19,9 @@ import sys
 import tempfile
 import time
 
-from midi_files import write_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from midi_files import write_file  # noqa: E402
 
 NOTES = "C3:0:1 E3:1:1 G3:2:2"
 OLDER = b"an older file that must survive\n"

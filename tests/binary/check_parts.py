@@ -12,8 +12,10 @@ import os
 import subprocess
 import sys
 
-from check_render import read_wav
-from midi_files import name_event, tempo_event, write_file
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from check_render import read_wav  # noqa: E402
+from midi_files import name_event, tempo_event, write_file  # noqa: E402
 
 RATE = 8000
 BLOCK = 300

@@ -15,36 +15,21 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-def variable_length(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.append(0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(reversed(out))
+from midi_files import name_event, tempo_event, write_file  # noqa: E402
 
 
 def write_tempo_change_file(path):
     """Format 1, 480 ticks a beat: 120 BPM for 4 beats (2 s), then 60 BPM; the last note ends at
     beat 6, 4 s in. The note track uses running status and holds a sysex message and meta events,
     none of which reach the plug-in: 6 channel messages do."""
-    tempo = (variable_length(0) + bytes([0xFF, 0x51, 3]) + (500000).to_bytes(3, "big")
-             + variable_length(4 * 480) + bytes([0xFF, 0x51, 3]) + (1000000).to_bytes(3, "big")
-             + variable_length(0) + bytes([0xFF, 0x2F, 0]))
-    notes = (variable_length(0) + bytes([0xFF, 0x03, 4]) + b"bass"
-             + variable_length(0) + bytes([0xC0, 15])
-             + variable_length(0) + bytes([0x90, 45, 100])
-             + variable_length(480) + bytes([57, 127])            # running status
-             + variable_length(0) + bytes([0xF0, 3, 0x7E, 0x00, 0xF7])
-             + variable_length(1000) + bytes([0xB0, 7, 90])
-             + variable_length(440) + bytes([0x80, 45, 0])
-             + variable_length(960) + bytes([0x80, 57, 0])
-             + variable_length(0) + bytes([0xFF, 0x2F, 0]))
-    with open(path, "wb") as out:
-        out.write(b"MThd" + struct.pack(">IHHH", 6, 1, 2, 480))
-        for body in (tempo, notes):
-            out.write(b"MTrk" + struct.pack(">I", len(body)) + body)
+    tempo = [(0, tempo_event(120)), (4 * 480, tempo_event(60))]
+    notes = [(0, name_event("bass")), (0, bytes([0xC0, 15])), (0, bytes([0x90, 45, 100])),
+             (480, bytes([57, 127])),  # running status
+             (0, bytes([0xF0, 3, 0x7E, 0x00, 0xF7])), (1000, bytes([0xB0, 7, 90])), (440, bytes([0x80, 45, 0])),
+             (960, bytes([0x80, 57, 0]))]
+    write_file(path, [tempo, notes])
 
 
 def read_wav(path):

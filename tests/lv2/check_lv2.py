@@ -7,7 +7,8 @@
     check_lv2.py ui       BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO WORK_DIRECTORY
     check_lv2.py state    BUNDLE GORAK_LV2_HOST GORAK_HOST PLUGIN_SO OLD_STATE WORK_DIRECTORY
 
-validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 schemas.
+validate: sord_validate finds no error in the bundle's Turtle files read with the LV2 specification's
+bundles (and none of the other plug-ins installed beside them).
 lv2info: Debian's lv2info lists the ports (62 parameters with the VST 2 parameters' names as
 symbols, readable names, the VST 2 ranges, program 0's values as defaults, an event input, two
 audio outputs, two level outputs, a notify output) and the 64 presets labelled as the VST 2
@@ -32,6 +33,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
@@ -57,31 +59,66 @@ def vst_info(host, plugin):
     return json.loads(run([host, "info", plugin, "--json"]))
 
 
-def is_vocabulary(folder):
-    """Whether a bundle of the LV2 folder is one of the vocabularies (LV2's specifications, the
-    RDF schemas): the plug-ins installed beside them are not checked with ours."""
-    try:
-        with open(os.path.join(folder, "manifest.ttl"), errors="replace") as f:
-            manifest = f.read()
-    except OSError:
-        return False
-    return "lv2:Specification" in manifest or "owl:Ontology" in manifest
+RDF_TYPE = "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type>"
+SPECIFICATION = "<http://lv2plug.in/ns/lv2core#Specification>"
+ONTOLOGY = "<http://www.w3.org/2002/07/owl#Ontology>"
+PROJECT = "<http://usefulinc.com/ns/doap#Project>"
+LV2_NAMESPACE = "<http://lv2plug.in/ns/"
+
+
+def specification_bundles(root):
+    """The bundles under root that hold the LV2 specification and the vocabularies it builds on:
+    their manifests describe LV2 specifications of lv2plug.in or ontologies (and the LV2 project
+    itself), and nothing else. Other plug-ins' bundles installed beside them are left out,
+    whatever they hold."""
+    found = []
+    for name in sorted(os.listdir(root)):
+        manifest = os.path.join(root, name, "manifest.ttl")
+        if not os.path.isfile(manifest):
+            continue
+        result = subprocess.run(["sordi", "-i", "turtle", manifest], capture_output=True, text=True)
+        types = [line.split(" ", 3)[:3] for line in result.stdout.splitlines() if f" {RDF_TYPE} " in line]
+        specification = [subject for subject, _, kind in types
+                         if kind == ONTOLOGY or (kind == SPECIFICATION and subject.startswith(LV2_NAMESPACE))]
+        project = [subject for subject, _, kind in types if kind == PROJECT and subject.startswith(LV2_NAMESPACE)]
+        if result.returncode == 0 and specification and len(specification) + len(project) == len(types):
+            found.append(os.path.join(root, name))
+    return found
 
 
 def check_validate(bundle, schemas):
-    if shutil.which("sord_validate") is None:
-        print("sord_validate is not installed: skipped")
+    if shutil.which("sord_validate") is None or shutil.which("sordi") is None:
+        print("sord_validate or sordi is not installed: skipped")
         return None
-    schema_files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(schemas)
-                          if is_vocabulary(folder) for name in names if name.endswith(".ttl"))
+    failures = []
+    specifications = specification_bundles(schemas)
+    # The choice itself, in a folder of the same bundles and a plug-in's whose Turtle is broken.
+    with tempfile.TemporaryDirectory() as folder:
+        for specification in specifications:
+            os.symlink(specification, os.path.join(folder, os.path.basename(specification)))
+        planted = os.path.join(folder, "Planted.lv2")
+        os.makedirs(planted)
+        with open(os.path.join(planted, "manifest.ttl"), "w") as manifest:
+            manifest.write("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                           "<urn:planted> a lv2:Plugin ; lv2:binary <planted.so> .\n")
+        with open(os.path.join(planted, "broken.ttl"), "w") as broken:
+            broken.write("<?xml version=\"1.0\"?> not Turtle\n")
+        chosen = [os.path.basename(path) for path in specification_bundles(folder)]
+        if chosen != [os.path.basename(path) for path in specifications]:
+            failures.append(f"beside a plug-in's bundle the specification's bundles are {chosen}")
+    print(f"{len(specifications)} specification bundles in {schemas}")
+    if not any(os.path.basename(path) == "core.lv2" for path in specifications):
+        failures.append(f"no core.lv2 among the specification's bundles in {schemas}: {specifications}")
+    schema_files = sorted(os.path.join(folder, name) for bundle_folder in specifications
+                          for folder, _, names in os.walk(bundle_folder) for name in names if name.endswith(".ttl"))
     bundle_files = sorted(os.path.join(bundle, name) for name in os.listdir(bundle) if name.endswith(".ttl"))
     result = subprocess.run(["sord_validate"] + schema_files + bundle_files, capture_output=True, text=True)
     output = result.stdout + result.stderr
     print(output.strip().splitlines()[-1] if output.strip() else "sord_validate printed nothing")
     found = re.search(r"Found (\d+) errors", output)
     if result.returncode != 0 or found is None or found.group(1) != "0":
-        return [f"sord_validate reports errors:\n{output[-3000:]}"]
-    return []
+        failures.append(f"sord_validate reports errors:\n{output[-3000:]}")
+    return failures
 
 
 def parse_lv2info(text):

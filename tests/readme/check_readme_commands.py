@@ -31,6 +31,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xserver  # noqa: E402
 
 BLOCK_TIMEOUT_SECONDS = 300
+# How long what a block left running gets to end when asked, before it is killed.
+GRACE_SECONDS = 5
 # Names the command that failed, and ends what a block leaves running in its own Wine prefix
 # before the scratch folder goes.
 BLOCK_PROLOGUE = ("trap 'echo \"the command that failed: $BASH_COMMAND\" >&2' ERR\n"
@@ -81,6 +83,24 @@ def block_environment(scratch):
     return environment
 
 
+def end_process_group(group):
+    """Ends what a block left running in its process group (a server it started in the background,
+    when a later command failed): asked first, so that a JACK server takes its name out of the
+    machine's registry, which has room for eight; killed if still there after GRACE_SECONDS."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(group, sig)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + GRACE_SECONDS
+        while time.monotonic() < deadline:
+            try:
+                os.killpg(group, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.1)
+
+
 def run_block(block, where, tree, environment):
     """(exit status or None after the time limit, standard error, standard output) of a block."""
     script = "set -eo pipefail\n" + BLOCK_PROLOGUE + block.text + "\n"
@@ -91,9 +111,10 @@ def run_block(block, where, tree, environment):
         try:
             output, errors = process.communicate(timeout=BLOCK_TIMEOUT_SECONDS)
         except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
+            end_process_group(process.pid)
             output, errors = process.communicate()
             return None, f"still running after {BLOCK_TIMEOUT_SECONDS} s\n{errors}", output
+        end_process_group(process.pid)
         if process.returncode == 0 or not xserver.server_loss(errors):
             break
         print(f"{where}: the X server was lost, the block runs again: "

@@ -4,11 +4,13 @@ command nobody runs, and a list paragraph taken for a block a command that is no
 import os
 import re
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from readme_blocks import blocks, command_lines  # noqa: E402
+from check_readme_commands import run_block  # noqa: E402
+from readme_blocks import Block, blocks, command_lines  # noqa: E402
 
 
 def found(markdown):
@@ -154,6 +156,24 @@ class HeadingAnchorsTest(unittest.TestCase):
                                          "```\n# not a heading\n```\n"),
                          {"gorak", "the-panel-every-control", "files-formats-and-lengths",
                           "gorak-host-a-vst-2-host", "layout", "layout-1"})
+
+
+class RunBlockTest(unittest.TestCase):
+    def test_what_a_failed_block_left_running_is_ended(self):
+        """A server started in the background by a block that then fails (as a JACK server whose
+        client could not connect) does not outlive the block and keep its slot on the machine."""
+        with tempfile.TemporaryDirectory() as folder:
+            block = Block(1, "sleep 300 > /dev/null 2>&1 & echo $! > server.pid\nfalse", True, None)
+            status, _, _ = run_block(block, "a failing block", folder, dict(os.environ))
+            with open(os.path.join(folder, "server.pid")) as f:
+                server = f.read().strip()
+        self.assertEqual(status, 1)
+        try:
+            with open(f"/proc/{server}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except FileNotFoundError:
+            state = "gone"
+        self.assertIn(state, ("gone", "Z"))
 
 
 if __name__ == "__main__":

@@ -474,7 +474,7 @@ def main():
                              help="do not show where changed cases first differ from the old references' revision")
         sub.add_argument("--references", default=DEFAULT_REFERENCES)
         sub.add_argument("--build-root", default=DEFAULT_BUILD_ROOT)
-        sub.add_argument("--jobs", type=int, default=min(os.cpu_count() or 2, 8))
+        sub.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 8))
 
     arguments = parser.parse_args()
     try:

@@ -6,8 +6,12 @@ with legato slides, accents and a few held notes. Format 1: a tempo track and a 
 
     python3 tools/demo/make_demo_mid.py tools/demo/demo.mid
 """
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+
+from midi_files import deltas, meta_event, write_file  # noqa: E402
 
 TICKS_PER_BEAT = 480
 STEP = TICKS_PER_BEAT // 4  # a sixteenth
@@ -38,44 +42,12 @@ BARS = [
 ]
 
 
-def variable_length(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.append(0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(reversed(out))
-
-
-def track_chunk(events):
-    """events: (tick, order, bytes); written sorted by tick, then order, with running status for
-    channel messages."""
-    body = bytearray()
-    now = 0
-    running = None
-    for tick, _, data in sorted(events, key=lambda e: (e[0], e[1])):
-        body += variable_length(tick - now)
-        now = tick
-        status = data[0]
-        if status < 0xF0 and status == running:
-            body += data[1:]
-        else:
-            body += data
-            running = status if status < 0xF0 else None
-    body += variable_length(0) + bytes([0xFF, 0x2F, 0x00])
-    return b"MTrk" + struct.pack(">I", len(body)) + bytes(body)
-
-
-def meta(kind, payload):
-    return bytes([0xFF, kind]) + variable_length(len(payload)) + payload
-
-
 # At equal ticks: setup first, then note-offs, then note-ons, so repeated notes retrigger.
 SETUP, NOTE_OFF, NOTE_ON = 0, 1, 2
 
 
 def bass_events():
-    events = [(0, SETUP, meta(0x03, b"Gorak bass")), (0, SETUP, bytes([0xC0, PROGRAM])),
+    events = [(0, SETUP, meta_event(0x03, b"Gorak bass")), (0, SETUP, bytes([0xC0, PROGRAM])),
               (0, SETUP, bytes([0xB0, 7, CHANNEL_VOLUME]))]
     for bar_index, bar in enumerate(BARS):
         bar_start = bar_index * 16 * STEP
@@ -89,11 +61,10 @@ def bass_events():
 
 
 def main(path):
-    tempo_track = [(0, SETUP, meta(0x51, TEMPO_MICROSECONDS.to_bytes(3, "big"))),
-                   (0, SETUP, meta(0x58, bytes([4, 2, 24, 8])))]
-    header = b"MThd" + struct.pack(">IHHH", 6, 1, 2, TICKS_PER_BEAT)
-    with open(path, "wb") as out:
-        out.write(header + track_chunk(tempo_track) + track_chunk(bass_events()))
+    tempo_track = [(0, SETUP, meta_event(0x51, TEMPO_MICROSECONDS.to_bytes(3, "big"))),
+                   (0, SETUP, meta_event(0x58, bytes([4, 2, 24, 8])))]
+    # Events at one tick keep their order: setup, then note-offs, then note-ons.
+    write_file(path, [deltas(tempo_track), deltas(bass_events())], TICKS_PER_BEAT, running_status=True)
 
 
 if __name__ == "__main__":
