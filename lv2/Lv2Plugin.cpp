@@ -1,9 +1,8 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/AtomReader.h"
 #include "lv2/Lv2State.h"
 #include "plugin/HostText.h"
-
-#include <lv2/atom/util.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,9 @@
 namespace gorak::lv2 {
 
 namespace {
+
+/// Room for the report to the UI: the object, the program, a name of up to 31 bytes, 62 values.
+constexpr size_t kReportCapacity = 512;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -98,14 +100,13 @@ void Lv2Plugin::readEvents()
 {
     MidiHandOver midi(core);
     if (eventsIn != nullptr) {
-        LV2_ATOM_SEQUENCE_FOREACH(eventsIn, event)
-        {
-            const LV2_Atom& body = event->body;
-            const auto frame = static_cast<int32_t>(event->time.frames);
+        for (const LV2_Atom_Event& event : SequenceEvents(*eventsIn)) {
+            const LV2_Atom& body = event.body;
+            const auto frame = static_cast<int32_t>(event.time.frames);
             if (body.type == uris.midiEvent && body.size > 0)
                 midi.add(frame, static_cast<const uint8_t*>(LV2_ATOM_BODY_CONST(&body)), body.size);
-            else if (uris.isObject(body))
-                readObject(reinterpret_cast<const LV2_Atom_Object&>(body));
+            else if (const LV2_Atom_Object* object = asObject(body, uris.atomObject, uris.atomBlank))
+                readObject(*object);
         }
     }
     midi.finish();
@@ -117,20 +118,16 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object)
     if (type == uris.timePosition) {
         // The tempo holds from this block on: the engine takes it once per block, as from a VST
         // host's time record, and uses it for glide and delay times.
-        const LV2_Atom* beatsPerMinute = nullptr;
-        lv2_atom_object_get(&object, uris.timeBeatsPerMinute, &beatsPerMinute, 0);
         double tempo = 0.0;
-        if (uris.readNumber(beatsPerMinute, tempo))
+        if (uris.readNumber(propertyValue(object, uris.timeBeatsPerMinute), tempo))
             hostTempo = tempo;
     } else if (type == uris.patchGet) {
         reportRequested = true;
     } else if (type == uris.patchPut) {
         takePatch(object);
     } else if (type == uris.patchSet) {
-        const LV2_Atom* property = nullptr;
-        const LV2_Atom* value = nullptr;
-        lv2_atom_object_get(&object, uris.patchProperty, &property, uris.patchValue, &value, 0);
-        const LV2_URID key = uris.readUrid(property);
+        const LV2_URID key = uris.readUrid(propertyValue(object, uris.patchProperty));
+        const LV2_Atom* value = propertyValue(object, uris.patchValue);
         double program = -1.0;
         if (key == uris.program && uris.readNumber(value, program) && program >= 0.0 && program < kNumPrograms) {
             // At once, as the VST 2 editor's program keys select it: what the UI sends after it (a
@@ -147,14 +144,12 @@ void Lv2Plugin::readObject(const LV2_Atom_Object& object)
 
 void Lv2Plugin::takePatch(const LV2_Atom_Object& object)
 {
-    const LV2_Atom* body = nullptr;
-    lv2_atom_object_get(&object, uris.patchBody, &body, 0);
-    if (body == nullptr || !uris.isObject(*body))
+    const LV2_Atom* patch = propertyValue(object, uris.patchBody);
+    const LV2_Atom_Object* body = patch != nullptr ? asObject(*patch, uris.atomObject, uris.atomBlank) : nullptr;
+    if (body == nullptr)
         return;
-    const LV2_Atom* values = nullptr;
-    const LV2_Atom* name = nullptr;
-    lv2_atom_object_get(reinterpret_cast<const LV2_Atom_Object*>(body), uris.values, &values, uris.programName, &name,
-                        0);
+    const LV2_Atom* values = propertyValue(*body, uris.values);
+    const LV2_Atom* name = propertyValue(*body, uris.programName);
     float read[kNumParameters];
     if (values == nullptr || values->type != uris.atomVector
         || !uris.readValues(LV2_ATOM_BODY_CONST(values), values->size, read)
@@ -190,20 +185,28 @@ void Lv2Plugin::writeReport()
         float values[kNumParameters];
         for (int32_t i = 0; i < kNumParameters; ++i)
             values[i] = core.getParameter(i);
-        LV2_Atom_Forge_Frame report;
-        const bool written = lv2_atom_forge_frame_time(&forge, 0) != 0
-                             && lv2_atom_forge_object(&forge, &report, 0, uris.programState) != 0
-                             && lv2_atom_forge_key(&forge, uris.program) != 0
-                             && lv2_atom_forge_int(&forge, program) != 0
-                             && lv2_atom_forge_key(&forge, uris.programName) != 0
-                             && lv2_atom_forge_string(&forge, name, static_cast<uint32_t>(strnlen(name, sizeof reportedName))) != 0
-                             && lv2_atom_forge_key(&forge, uris.values) != 0
-                             && lv2_atom_forge_vector(&forge, sizeof(float), uris.atomFloat, kNumParameters, values) != 0;
-        if (written) {
-            lv2_atom_forge_pop(&forge, &report);
-            reportRequested = false;
-            reportedProgram = program;
-            copyText(reportedName, name, sizeof reportedName);
+        // Forged aside, then written whole: a report that does not fit is left out for a later
+        // block, never cut after its time stamp, as a host trusts every event of the sequence.
+        alignas(8) uint8_t report[kReportCapacity];
+        LV2_Atom_Forge aside = forge;
+        lv2_atom_forge_set_buffer(&aside, report, sizeof report);
+        LV2_Atom_Forge_Frame object;
+        const bool forged = lv2_atom_forge_object(&aside, &object, 0, uris.programState) != 0
+                            && lv2_atom_forge_key(&aside, uris.program) != 0
+                            && lv2_atom_forge_int(&aside, program) != 0
+                            && lv2_atom_forge_key(&aside, uris.programName) != 0
+                            && lv2_atom_forge_string(&aside, name, static_cast<uint32_t>(strnlen(name, sizeof reportedName))) != 0
+                            && lv2_atom_forge_key(&aside, uris.values) != 0
+                            && lv2_atom_forge_vector(&aside, sizeof(float), uris.atomFloat, kNumParameters, values) != 0;
+        if (forged) {
+            lv2_atom_forge_pop(&aside, &object);
+            const uint32_t reportBytes = sizeof(LV2_Atom) + reinterpret_cast<const LV2_Atom*>(report)->size;
+            const bool fits = forge.size - forge.offset >= sizeof(int64_t) + reportBytes;
+            if (fits && lv2_atom_forge_frame_time(&forge, 0) != 0 && lv2_atom_forge_write(&forge, report, reportBytes) != 0) {
+                reportRequested = false;
+                reportedProgram = program;
+                copyText(reportedName, name, sizeof reportedName);
+            }
         }
     }
     lv2_atom_forge_pop(&forge, &sequence);

@@ -1,11 +1,11 @@
 #include "lv2/Lv2Ui.h"
 
 #include "gui/X11Window.h"
+#include "lv2/AtomReader.h"
 #include "lv2/Lv2Names.h"
 #include "plugin/FactoryBank.h"
 
 #include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
 
 #include <cstring>
 #include <new>
@@ -82,14 +82,11 @@ void Lv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void*
 
 void Lv2Ui::readProgramState(const LV2_Atom& atom)
 {
-    if (!uris.isObject(atom))
+    const LV2_Atom_Object* object = asObject(atom, uris.atomObject, uris.atomBlank);
+    if (object == nullptr || object->body.otype != uris.programState)
         return;
-    const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
-    if (object.body.otype != uris.programState)
-        return;
-    const LV2_Atom* reportedProgram = nullptr;
-    const LV2_Atom* reported = nullptr;
-    lv2_atom_object_get(&object, uris.program, &reportedProgram, uris.values, &reported, 0);
+    const LV2_Atom* reportedProgram = propertyValue(*object, uris.program);
+    const LV2_Atom* reported = propertyValue(*object, uris.values);
     double number = -1.0;
     if (uris.readNumber(reportedProgram, number) && number >= 0.0 && number < kNumPrograms)
         playedProgram = static_cast<int32_t>(number);

@@ -81,8 +81,6 @@ struct Lv2Uris {
         programState = id(kProgramStateUri);
     }
 
-    bool isObject(const LV2_Atom& atom) const { return atom.type == atomObject || atom.type == atomBlank; }
-
     /// The URID an atom:URID atom holds; 0 for any other atom.
     LV2_URID readUrid(const LV2_Atom* atom) const
     {

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Runs the libFuzzer host for a while and reports what it did: the inputs it ran, the coverage
+"""Runs one of the fuzzing host's libFuzzer targets (gorak-fuzz, gorak-fuzz-lv2,
+gorak-fuzz-host-readers) for a while and reports what it did: the lives it played, the coverage
 it reached and every finding (a crash, a sanitizer report, a fault the host found itself, an
-out-of-memory or a timeout), with the input that found it.
+input past the front end's time or memory limit), with the input that found it.
 
     run_campaign.py FUZZER SECONDS WORKDIR [--jobs N] CORPUS...
 
 WORKDIR gets a fresh corpus of its own (new inputs go there, the given corpora are only read)
-and the findings. Exits with 1 when anything was found. Run it under xvfb-run for the campaign
-with the editor in a window."""
+and the findings. The target passes its front end's limits and input size to libFuzzer itself.
+Exits with 1 when anything was found. Run it under xvfb-run for a campaign with the editor in a
+window."""
 
 import pathlib
 import re
@@ -32,7 +34,7 @@ def main():
     shutil.rmtree(workdir, ignore_errors=True)
     (workdir / "corpus").mkdir(parents=True)
     (workdir / "findings").mkdir()
-    command = [fuzzer, f"-max_total_time={seconds}", "-max_len=1024", "-timeout=30", "-print_final_stats=1",
+    command = [fuzzer, f"-max_total_time={seconds}", "-print_final_stats=1",
                f"-artifact_prefix={workdir / 'findings'}/", str(workdir / "corpus")] + corpora
     if jobs > 1:
         command += [f"-jobs={jobs}", f"-workers={jobs}"]
@@ -52,7 +54,7 @@ def main():
                                                   (workdir / "fuzzer.log").read_text(errors="replace"))]
     findings = sorted(p.name for p in (workdir / "findings").iterdir())
     print(mode)
-    print(f"{executions} plug-in lives in {seconds} s with {jobs} job(s), coverage {coverage}, "
+    print(f"{executions} lives in {seconds} s with {jobs} job(s), coverage {coverage}, "
           f"{len(list((workdir / 'corpus').iterdir()))} new corpus inputs")
     print(f"{len(findings)} finding(s)")
     for name in findings:

@@ -7,6 +7,8 @@
 #include "lv2/Lv2Names.h"
 #include "lv2/Lv2Plugin.h"
 #include "plugin/FactoryBank.h"
+#include "tests/lv2/Lv2TestHost.h"
+#include "tests/lv2/PageEndBuffer.h"
 
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -21,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,51 +30,6 @@ namespace gorak::testing {
 
 using lv2::kEventsInPort;
 using lv2::kNotifyPort;
-
-class UridMap {
-public:
-    UridMap()
-    {
-        feature.handle = this;
-        feature.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& table = static_cast<UridMap*>(handle)->ids;
-            return table.emplace(uri, static_cast<LV2_URID>(table.size() + 1)).first->second;
-        };
-    }
-    LV2_URID operator()(const char* uri) { return feature.map(this, uri); }
-    LV2_URID_Map feature{};
-
-private:
-    std::map<std::string, LV2_URID> ids;
-};
-
-/// A saved state as a host keeps it: values by key, with their types.
-struct SavedState {
-    struct Value {
-        std::vector<uint8_t> bytes;
-        uint32_t type;
-    };
-    std::map<uint32_t, Value> values;
-
-    static LV2_State_Status store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
-                                  uint32_t /*flags*/)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(value);
-        static_cast<SavedState*>(handle)->values[key] = Value{{bytes, bytes + size}, type};
-        return LV2_STATE_SUCCESS;
-    }
-    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
-    {
-        auto& values = static_cast<SavedState*>(handle)->values;
-        const auto found = values.find(key);
-        if (found == values.end())
-            return nullptr;
-        *size = found->second.bytes.size();
-        *type = found->second.type;
-        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return found->second.bytes.data();
-    }
-};
 
 constexpr uint32_t kBlock = 512;
 constexpr size_t kAtomBytes = 16384;
@@ -233,15 +189,26 @@ public:
         lv2_atom_forge_object(&forge, &object, 0, map(LV2_PATCH__Get));
         lv2_atom_forge_pop(&forge, &object);
     }
-    /// Runs the block forged so far, then starts the next one.
-    void run(uint32_t frames = kBlock)
+    /// Runs the block forged so far, then starts the next one. notifyRoom: what the host says
+    /// the notify port has room for.
+    void run(uint32_t frames = kBlock, uint32_t notifyRoom = kAtomBytes - sizeof(LV2_Atom))
     {
         lv2_atom_forge_pop(&forge, &sequence);
         auto* out = reinterpret_cast<LV2_Atom_Sequence*>(notify.data());
         out->atom.type = chunkType;
-        out->atom.size = static_cast<uint32_t>(kAtomBytes - sizeof(LV2_Atom));
+        out->atom.size = notifyRoom;
         lv2::pluginDescriptor().run(handle, frames);
         beginBlock();
+    }
+    /// Runs one block whose event port holds these bytes (a whole sequence atom), and nothing
+    /// after them: they end where a page ends.
+    void runSequence(const AtomBytes& atom, uint32_t frames = kBlock)
+    {
+        PageEndBuffer bytes(atom.bytes);
+        const LV2_Descriptor& descriptor = lv2::pluginDescriptor();
+        descriptor.connect_port(handle, kEventsInPort, bytes.data());
+        descriptor.run(handle, frames);
+        descriptor.connect_port(handle, kEventsInPort, events.data());
     }
 
     struct Report {

@@ -159,6 +159,23 @@ TEST_F(Lv2Plugin, ProgramMessagesSelectAndRenameAndEveryChangeIsReported)
     EXPECT_EQ(plugin.reports().size(), 1u);
 }
 
+// A host walks the notify port's sequence as LV2's own walk does, trusting every event in it: a
+// report that does not fit is left out whole, never cut after its time stamp, and comes in the
+// next block that has room.
+TEST_F(Lv2Plugin, AReportThatDoesNotFitLeavesNoPartOfItself)
+{
+    Lv2Instance plugin(urids);
+    for (const uint32_t room : {16u, 24u, 40u, 100u, 300u}) {
+        plugin.askForReport();
+        plugin.run(kBlock, room);
+        const auto* out = reinterpret_cast<const LV2_Atom_Sequence*>(plugin.notify.data());
+        ASSERT_EQ(out->atom.type, urids(LV2_ATOM__Sequence)) << room;
+        EXPECT_EQ(out->atom.size, sizeof(LV2_Atom_Sequence_Body)) << room;
+    }
+    plugin.run();
+    EXPECT_EQ(plugin.reports().size(), 1u);
+}
+
 TEST_F(Lv2Plugin, MoreMidiEventsThanOneHandOverStillAllArrive)
 {
     Lv2Instance plugin(urids);
@@ -215,6 +232,81 @@ TEST_F(Lv2Plugin, StateCarriesTheProgramItsNameAndItsValues)
     EXPECT_EQ(untouched.restore(empty), LV2_STATE_SUCCESS);
     EXPECT_EQ(untouched.synth().getProgram(), 0);
     EXPECT_STREQ(untouched.synth().currentProgramName().data(), "I need more [TY]");
+}
+
+// Events a host gets wrong are read no further than their sizes allow: each sequence below ends
+// where a page ends, so a read past it faults. What comes before the bad event (a change to
+// program 7) still arrives.
+class Lv2PluginHostileEvents : public Lv2Plugin {
+protected:
+    /// A sequence atom around these events, its size field counting every byte of them.
+    AtomBytes sequence(const AtomBytes& events)
+    {
+        AtomBytes atom;
+        atom.u32(static_cast<uint32_t>(sizeof(LV2_Atom_Sequence_Body) + events.size()))
+            .u32(urids(LV2_ATOM__Sequence))
+            .u32(0)
+            .u32(0)
+            .then(events);
+        return atom;
+    }
+    AtomBytes programChangeTo7()
+    {
+        AtomBytes event;
+        event.i64(0).u32(2).u32(urids(LV2_MIDI__MidiEvent)).u32(0x07C0).pad();
+        return event;
+    }
+    /// An event's time and the header of its atom.
+    AtomBytes eventHeader(uint32_t bodySize, const char* type)
+    {
+        AtomBytes event;
+        event.i64(0).u32(bodySize).u32(urids(type));
+        return event;
+    }
+    /// Runs a block with these events after the program change; the plug-in stays for checks.
+    std::unique_ptr<Lv2Instance> play(const AtomBytes& events)
+    {
+        auto plugin = std::make_unique<Lv2Instance>(urids);
+        plugin->runSequence(sequence(programChangeTo7().then(events)));
+        EXPECT_EQ(plugin->synth().getProgram(), 7);
+        return plugin;
+    }
+};
+
+TEST_F(Lv2PluginHostileEvents, ObjectsSmallerThanAnObjectBodyAreNotRead)
+{
+    // An object's id and type take 8 bytes; this one ends before them.
+    for (const char* type : {LV2_ATOM__Object, LV2_ATOM__Blank}) {
+        SCOPED_TRACE(type);
+        play(eventHeader(0, type));
+    }
+}
+
+TEST_F(Lv2PluginHostileEvents, SequenceWalkStopsAtAnEventHeaderCutOffByTheEnd)
+{
+    // After the program change, an event's time and nothing more: its header would run past the
+    // end. (The sequence keeps LV2's alignment of 8 bytes, so that the cut falls there.)
+    play(AtomBytes().i64(0));
+}
+
+TEST_F(Lv2PluginHostileEvents, ObjectsClaimingMoreThanTheSequenceHoldsAreNotRead)
+{
+    // A patch:Set that claims 64 bytes of properties where the sequence holds 8 more.
+    play(eventHeader(64, LV2_ATOM__Object).u32(0).u32(urids(LV2_PATCH__Set)).u32(urids(LV2_PATCH__property)).u32(0));
+}
+
+TEST_F(Lv2PluginHostileEvents, PropertiesClaimingMoreThanTheirObjectHoldsAreNotRead)
+{
+    // time:Position whose tempo claims to be a double of 8 bytes, none of them inside the object
+    // (nor the sequence).
+    const auto plugin = play(eventHeader(24, LV2_ATOM__Object)
+                                 .u32(0)
+                                 .u32(urids(LV2_TIME__Position))
+                                 .u32(urids(LV2_TIME__beatsPerMinute))
+                                 .u32(0)
+                                 .u32(8)
+                                 .u32(urids(LV2_ATOM__Double)));
+    EXPECT_FALSE(plugin->adapter().tempo().has_value());
 }
 
 // The host may save the state while the audio thread renames the program: a save sees one whole

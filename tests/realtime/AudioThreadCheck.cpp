@@ -13,15 +13,9 @@
 // unless every kind was counted: the check of the check.
 
 #include "tests/fuzz/ParentWindow.h"
-#include "tests/realtime/AudioThreadCalls.h"
+#include "tests/realtime/AudioThreadWatch.h"
 #include "tools/host/PluginLibrary.h"
 #include "vst/VstAbi.h"
-
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-using gorak::realtime::kCallKinds;
-using gorak::realtime::kCallNames;
 
 constexpr int32_t kBlockSize = 512;
 constexpr int32_t kLongestBlock = 1500;  // longer than the block size: the scratch works in pieces
@@ -111,11 +102,6 @@ struct EventList {
 };
 static_assert(offsetof(EventList, more) == sizeof(vst::VstEvents), "the list's pointers follow one another");
 
-struct Interposer {
-    void (*watch)(bool) = nullptr;
-    int64_t (*count)(int) = nullptr;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,10 +111,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool planted = argc > 2 && std::strcmp(argv[2], "--planted") == 0;
-    Interposer interposer;
-    interposer.watch = reinterpret_cast<void (*)(bool)>(dlsym(RTLD_DEFAULT, "gorak_audio_thread_watch"));
-    interposer.count = reinterpret_cast<int64_t (*)(int)>(dlsym(RTLD_DEFAULT, "gorak_audio_thread_count"));
-    if (interposer.watch == nullptr || interposer.count == nullptr) {
+    gorak::realtime::AudioThreadWatch interposer;
+    if (!interposer.find()) {
         std::fprintf(stderr, "gorak-audio-thread-check: the interposer is not preloaded (LD_PRELOAD)\n");
         return 2;
     }
@@ -159,9 +143,6 @@ int main(int argc, char** argv)
     auto events = std::make_unique<EventList>();
     std::vector<float> left(kLongestBlock), right(kLongestBlock);
     float* outputs[2] = {left.data(), right.data()};
-    pthread_mutex_t plantedMutex = PTHREAD_MUTEX_INITIALIZER;
-    const int devNull = open("/dev/null", O_WRONLY);
-    std::FILE* plantedFile = std::fopen("/dev/null", "w");
 
     auto playBlock = [&](int32_t block) {
         events->fill(block);
@@ -182,7 +163,7 @@ int main(int argc, char** argv)
     };
 
     std::thread processing([&] {
-        interposer.watch(true);
+        interposer.start();
         dispatch(vst::effMainsChanged, 0, 1);
         for (int32_t block = 0; block < kBlocks; ++block)
             playBlock(block);
@@ -190,18 +171,9 @@ int main(int argc, char** argv)
         dispatch(vst::effMainsChanged, 0, 1);
         for (int32_t block = 0; block < 20; ++block)
             playBlock(block);
-        if (planted) {
-            void* volatile block = malloc(16);
-            free(block);
-            int* volatile number = new int(1);
-            delete number;
-            pthread_mutex_lock(&plantedMutex);
-            pthread_mutex_unlock(&plantedMutex);
-            write(devNull, "x", 1);
-            syscall(SYS_getpid);
-            std::fwrite("x", 1, 1, plantedFile);
-        }
-        interposer.watch(false);
+        if (planted)
+            interposer.plantOneCallOfEachKind();
+        interposer.stop();
     });
     processing.join();
 
@@ -209,24 +181,8 @@ int main(int argc, char** argv)
         dispatch(vst::effEditClose);
     dispatch(vst::effMainsChanged, 0, 0);
     dispatch(vst::effClose);
-    std::fclose(plantedFile);
-    close(devNull);
-
-    int64_t total = 0;
-    int32_t missed = 0;
-    std::printf("processing thread, %d blocks%s:\n", kBlocks + 20, editorOpen ? " with the editor open" : "");
-    for (int i = 0; i < kCallKinds; ++i) {
-        const int64_t count = interposer.count(i);
-        std::printf("  %-16s %lld\n", kCallNames[i], static_cast<long long>(count));
-        total += count;
-        missed += count == 0;
-    }
     gorak::host::closePluginLibrary(library);
-    if (planted) {
-        std::printf(missed == 0 ? "every planted call was counted\n" : "%d kinds of planted call were not counted\n",
-                    missed);
-        return missed == 0 ? 0 : 1;
-    }
-    std::printf(total == 0 ? "no heap, lock or system call\n" : "the processing thread made calls it must not make\n");
-    return total == 0 ? 0 : 1;
+    const std::string heading =
+        "processing thread, " + std::to_string(kBlocks + 20) + " blocks" + (editorOpen ? " with the editor open" : "");
+    return interposer.report(heading.c_str(), planted);
 }

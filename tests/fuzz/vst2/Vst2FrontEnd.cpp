@@ -1,10 +1,9 @@
-#include "tests/fuzz/HostileHost.h"
+#include "tests/fuzz/vst2/Vst2FrontEnd.h"
 
-#include "editor/ControlLayout.h"
 #include "tests/fuzz/GuardedBuffer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -141,10 +140,7 @@ const char* const kCanDoTexts[] = {
     "", "bypass", "offline", "midiProgramNames", "receiveVstEvent", "ReceiveVstEvents", "receiveVstEventsX",
 };
 
-HostileHost* activeHost = nullptr;
-
-/// The trace text a life writes at most, in bytes, so a long input stays readable.
-constexpr size_t kMostTraceBytes = 1 << 20;
+Vst2FrontEnd* activeHost = nullptr;
 
 uint32_t nextRandom(uint32_t& state)
 {
@@ -156,17 +152,26 @@ uint32_t nextRandom(uint32_t& state)
 
 }  // namespace
 
-HostileHost::HostileHost(vst::EntryProc pluginEntry, ParentWindow* parent) : entry(pluginEntry), window(parent) {}
-
-std::string HostileHost::play(const uint8_t* data, size_t size, std::string* traceText)
+std::unique_ptr<FrontEnd> Vst2FrontEnd::create(const std::string& plugin, ParentWindow* window, std::string& error)
 {
-    FuzzInput input(data, size);
-    in = &input;
-    trace = traceText;
-    finding.clear();
-    clean = true;
-    framesLeft = kFramesPerLife;
-    depth = 0;
+    host::PluginLibrary library;
+    if (!host::openPluginLibrary(plugin, library, error))
+        return nullptr;
+    return std::make_unique<Vst2FrontEnd>(library, window);
+}
+
+Vst2FrontEnd::Vst2FrontEnd(const host::PluginLibrary& plugin, ParentWindow* parent)
+    : library(plugin), window(parent), gestures(*this, parent)
+{
+}
+
+Vst2FrontEnd::~Vst2FrontEnd()
+{
+    host::closePluginLibrary(library);
+}
+
+void Vst2FrontEnd::beginLife()
+{
     for (Reaction& reaction : reactions)
         reaction = Reaction{};
     givesTime = true;
@@ -174,53 +179,54 @@ std::string HostileHost::play(const uint8_t* data, size_t size, std::string* tra
     time.tempo = 120.0;
     time.sampleRate = 44100.0;
     time.flags = vst::kVstTempoValid | vst::kVstPpqPosValid;
-    heldButtons = 0;
+    gestures.forgetButtons();
 
     activeHost = this;
-    effect = entry(&HostileHost::hostCallback);
+    effect = library.entry(&Vst2FrontEnd::hostCallback);
     if (effect == nullptr) {
         fault("the entry gave no effect record");
     } else if (effect->magic != vst::kEffectMagic) {
         fault("the effect record has no VST magic");
         effect = nullptr;
     }
+}
 
-    using Request = void (HostileHost::*)();
+void Vst2FrontEnd::request(uint8_t choice)
+{
+    using Request = void (Vst2FrontEnd::*)();
     // One slot per request; a byte picks a slot. Empty slots do nothing, so that requests added
     // later leave the meaning of the stored cases alone.
     static const Request kRequests[32] = {
-        &HostileHost::processReplacing, &HostileHost::processAccumulating, &HostileHost::sendEvents,
-        &HostileHost::setParameter, &HostileHost::getParameter, &HostileHost::switchMains,
-        &HostileHost::setSampleRate, &HostileHost::setBlockSize, &HostileHost::keyDown, &HostileHost::openEditor,
-        &HostileHost::idleEditor, &HostileHost::closeEditor, &HostileHost::mouseGesture, &HostileHost::queryText,
-        &HostileHost::setProgram, &HostileHost::setProgramName, &HostileHost::setTimeInfo,
-        &HostileHost::setReaction, &HostileHost::rawRequest, &HostileHost::setBlockSizeAndSampleRate,
-        &HostileHost::getEditorRect, &HostileHost::canDo, &HostileHost::startLikeAHost, &HostileHost::playPhrase,
-        &HostileHost::keyInTheWindow,
+        &Vst2FrontEnd::processReplacing, &Vst2FrontEnd::processAccumulating, &Vst2FrontEnd::sendEvents,
+        &Vst2FrontEnd::setParameter, &Vst2FrontEnd::getParameter, &Vst2FrontEnd::switchMains,
+        &Vst2FrontEnd::setSampleRate, &Vst2FrontEnd::setBlockSize, &Vst2FrontEnd::keyDown, &Vst2FrontEnd::openEditor,
+        &Vst2FrontEnd::idleEditor, &Vst2FrontEnd::closeEditor, &Vst2FrontEnd::mouseGesture, &Vst2FrontEnd::queryText,
+        &Vst2FrontEnd::setProgram, &Vst2FrontEnd::setProgramName, &Vst2FrontEnd::setTimeInfo,
+        &Vst2FrontEnd::setReaction, &Vst2FrontEnd::rawRequest, &Vst2FrontEnd::setBlockSizeAndSampleRate,
+        &Vst2FrontEnd::getEditorRect, &Vst2FrontEnd::canDo, &Vst2FrontEnd::startLikeAHost, &Vst2FrontEnd::playPhrase,
+        &Vst2FrontEnd::keyInTheWindow,
     };
-    while (effect != nullptr && finding.empty() && !input.exhausted()) {
-        const Request request = kRequests[input.byte() & 31];
-        if (request != nullptr)
-            (this->*request)();
-    }
+    if (const Request chosen = kRequests[choice & 31])
+        (this->*chosen)();
+}
+
+void Vst2FrontEnd::endLife()
+{
     if (effect != nullptr) {
         note("effClose");
         effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
     }
     effect = nullptr;
     activeHost = nullptr;
-    in = nullptr;
-    trace = nullptr;
-    return finding;
 }
 
-intptr_t VST_CALLBACK HostileHost::hostCallback(vst::AEffect* /*effect*/, int32_t opcode, int32_t index,
+intptr_t VST_CALLBACK Vst2FrontEnd::hostCallback(vst::AEffect* /*effect*/, int32_t opcode, int32_t index,
                                                 intptr_t value, void* /*ptr*/, float opt)
 {
     return activeHost != nullptr ? activeHost->answer(opcode, index, value, opt) : 0;
 }
 
-intptr_t HostileHost::answer(int32_t opcode, int32_t index, intptr_t value, float opt)
+intptr_t Vst2FrontEnd::answer(int32_t opcode, int32_t index, intptr_t value, float opt)
 {
     switch (opcode) {
     case vst::audioMasterVersion:
@@ -258,7 +264,7 @@ intptr_t HostileHost::answer(int32_t opcode, int32_t index, intptr_t value, floa
     }
 }
 
-void HostileHost::react(int32_t slot)
+void Vst2FrontEnd::react(int32_t slot)
 {
     Reaction& reaction = reactions[slot];
     if (effect == nullptr || depth >= kMostNestedCalls || reaction.kind == kNoReaction || reaction.remaining == 0)
@@ -329,7 +335,7 @@ void HostileHost::react(int32_t slot)
     --depth;
 }
 
-intptr_t HostileHost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+intptr_t Vst2FrontEnd::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
     if (effect == nullptr)
         return 0;
@@ -344,56 +350,21 @@ intptr_t HostileHost::dispatch(int32_t opcode, int32_t index, intptr_t value, vo
 
 // -- Values ---------------------------------------------------------------------------------
 
-void HostileHost::sentValue(float value)
-{
-    // The plug-in ignores NaN and the infinities; a finite value outside 0..1 it takes as it
-    // stands, and what it then renders is no longer bounded.
-    if (std::isfinite(value) && !(value >= 0.0f && value <= 1.0f))
-        clean = false;
-}
-
-void HostileHost::sentSampleRate(float /*rate*/) {}
-
-int32_t HostileHost::chooseIndex()
-{
-    const uint8_t b = in->byte();
-    if (b < 200)
-        return b % 66;  // the 62 parameters and the 64 programs, and a few past both
-    static constexpr int32_t kOdd[] = {-1, -2, 127, 128, 255, 256, kInt32Min, kInt32Max};
-    if (b < 248)
-        return kOdd[b % 8];
-    return static_cast<int32_t>(in->bits32());
-}
-
-float HostileHost::chooseValue()
-{
-    const uint8_t b = in->byte();
-    if (b < 192)
-        return static_cast<float>(b) / 191.0f;
-    static constexpr float kSpecial[] = {
-        0.0f,  1.0f,       -0.0f,     kNaN,  kInfinity, -kInfinity, 1e-45f, 1.0000001f, -1e-7f, 2.0f,
-        -1.0f, 1e30f,      -1e30f,    3.4028235e38f, 0.5f, 0.99999994f,
-    };
-    if (b < 240)
-        return kSpecial[b % 16];
-    return in->floatBits();
-}
-
 // -- Audio ----------------------------------------------------------------------------------
 
-void HostileHost::processReplacing()
+void Vst2FrontEnd::processReplacing()
 {
     processBlock(true);
 }
 
-void HostileHost::processAccumulating()
+void Vst2FrontEnd::processAccumulating()
 {
     processBlock(false);
 }
 
-void HostileHost::processBlock(bool replacing)
+void Vst2FrontEnd::processBlock(bool replacing)
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     int32_t frames = 0;
     switch (b >> 6) {
     case 0:
@@ -405,62 +376,48 @@ void HostileHost::processBlock(bool replacing)
         break;
     }
     case 2:
-        frames = (((b & 63) << 8) | in->byte()) % 8193;
+        frames = (((b & 63) << 8) | in().byte()) % 8193;
         break;
     default:
         frames = (b & 1) != 0 ? 8192 : 4096;
         break;
     }
     static constexpr float kPrefills[] = {0.0f, 0.25f, -0.5f, 1.0f};
-    const float prefill = replacing ? kNaN : in->pick(kPrefills);
+    const float prefill = replacing ? kNaN : in().pick(kPrefills);
     render(replacing, frames, prefill);
 }
 
-void HostileHost::render(bool replacing, int32_t frames, float prefill)
+void Vst2FrontEnd::render(bool replacing, int32_t frames, float prefill)
 {
-    if (frames > framesLeft) {
-        note("%s %d skipped: the life has rendered enough", replacing ? "processReplacing" : "process", frames);
+    const char* call = replacing ? "processReplacing" : "process";
+    if (!takeFrames(frames)) {
+        note("%s %d skipped: the life has rendered enough", call, frames);
         return;
     }
-    framesLeft -= frames;
     // Exactly the block's size: a sample written past it is caught by the address sanitizer.
     std::unique_ptr<float[]> left(new float[static_cast<size_t>(frames)]);
     std::unique_ptr<float[]> right(new float[static_cast<size_t>(frames)]);
     for (int32_t i = 0; i < frames; ++i)
         left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = prefill;
     float* outputs[2] = {left.get(), right.get()};
-    note("%s %d", replacing ? "processReplacing" : "process", frames);
+    note("%s %d", call, frames);
     if (replacing)
         effect->processReplacing(effect, nullptr, outputs, frames);
     else
         effect->process(effect, nullptr, outputs, frames);
-    if (!clean)
-        return;
     // Replacing overwrites the host's NaN; accumulating adds to what the host had.
-    const float base = replacing ? 0.0f : prefill;
-    for (int32_t c = 0; c < 2; ++c) {
-        for (int32_t i = 0; i < frames; ++i) {
-            const float sample = outputs[c][i];
-            if (!std::isfinite(sample) || std::fabs(sample - base) > kOutputBound) {
-                char text[160];
-                snprintf(text, sizeof text, "%s of %d frames: sample %d of channel %d is %g",
-                         replacing ? "processReplacing" : "process", frames, i, c, static_cast<double>(sample));
-                fault(text);
-                return;
-            }
-        }
-    }
+    checkAudio(call, outputs, 2, frames, replacing ? 0.0f : prefill);
 }
 
-void HostileHost::sendEvents()
+void Vst2FrontEnd::sendEvents()
 {
-    const uint8_t mode = in->byte();
+    const uint8_t mode = in().byte();
     int32_t count = mode % 33;
     int32_t numEvents = count;
     bool generated = false;
     if (mode >= 0xF8) {
         // Lists longer than the plug-in's queue, with events made by a generator that the input starts.
-        count = 256 + in->bits16() % 1800;
+        count = 256 + in().bits16() % 1800;
         numEvents = count;
         generated = true;
     } else if (mode >= 0xF0) {
@@ -468,7 +425,7 @@ void HostileHost::sendEvents()
         count = 0;
         numEvents = kNegative[mode % 3];
     }
-    uint32_t generatorState = generated ? (in->bits32() | 1) : 1;
+    uint32_t generatorState = generated ? (in().bits32() | 1) : 1;
 
     std::vector<std::unique_ptr<uint8_t[]>> blobs;
     const size_t listBytes = std::max(sizeof(vst::VstEvents),
@@ -480,21 +437,21 @@ void HostileHost::sendEvents()
 
     static constexpr uint8_t kStatuses[] = {0x90, 0x80, 0xB0, 0xC0, 0xE0, 0xA0, 0xD0, 0xF0};
     for (int32_t e = 0; e < count; ++e) {
-        const uint8_t kind = generated ? static_cast<uint8_t>(nextRandom(generatorState) % 12) : in->byte() % 16;
+        const uint8_t kind = generated ? static_cast<uint8_t>(nextRandom(generatorState) % 12) : in().byte() % 16;
         if (kind == 14) {
             pointers[e] = nullptr;
             continue;
         }
         if (kind == 12) {
-            const uint8_t dumpBytes = in->byte() % 16;
+            const uint8_t dumpBytes = in().byte() % 16;
             std::unique_ptr<uint8_t[]> dump(new uint8_t[dumpBytes + 1u]);
             for (uint8_t i = 0; i < dumpBytes; ++i)
-                dump[i] = in->byte();
+                dump[i] = in().byte();
             std::unique_ptr<uint8_t[]> blob(new uint8_t[sizeof(vst::VstMidiSysexEvent)]());
             auto* sysex = reinterpret_cast<vst::VstMidiSysexEvent*>(blob.get());
             sysex->type = vst::kVstSysExType;
             sysex->byteSize = sizeof(vst::VstMidiSysexEvent);
-            sysex->deltaFrames = static_cast<int32_t>(in->byte());
+            sysex->deltaFrames = static_cast<int32_t>(in().byte());
             sysex->dumpBytes = dumpBytes;
             sysex->sysexDump = reinterpret_cast<char*>(dump.get());
             pointers[e] = reinterpret_cast<vst::VstEvent*>(blob.get());
@@ -514,32 +471,32 @@ void HostileHost::sendEvents()
             midi->midiData[2] = static_cast<char>((r >> 24) & 127);
         } else if (kind == 13) {
             auto* any = reinterpret_cast<vst::VstEvent*>(blob.get());
-            any->type = static_cast<int32_t>(in->bits32());
+            any->type = static_cast<int32_t>(in().bits32());
             if (any->type == vst::kVstMidiType)
                 any->type = 2;
-            any->byteSize = static_cast<int32_t>(in->byte());
-            any->deltaFrames = static_cast<int32_t>(in->byte());
+            any->byteSize = static_cast<int32_t>(in().byte());
+            any->deltaFrames = static_cast<int32_t>(in().byte());
             for (char& c : any->data)
-                c = static_cast<char>(in->byte());
+                c = static_cast<char>(in().byte());
         } else {
             midi->type = vst::kVstMidiType;
-            midi->byteSize = kind == 15 ? static_cast<int32_t>(in->bits32()) : static_cast<int32_t>(sizeof(vst::VstMidiEvent));
-            const uint8_t delta = in->byte();
+            midi->byteSize = kind == 15 ? static_cast<int32_t>(in().bits32()) : static_cast<int32_t>(sizeof(vst::VstMidiEvent));
+            const uint8_t delta = in().byte();
             switch (delta >> 6) {
             case 0: midi->deltaFrames = (delta & 63) * 8; break;
             case 1: midi->deltaFrames = (delta & 63) * 130; break;
-            case 2: midi->deltaFrames = static_cast<int32_t>(in->bits32()); break;
+            case 2: midi->deltaFrames = static_cast<int32_t>(in().bits32()); break;
             default: {
                 static constexpr int32_t kOddOffsets[] = {-1, kInt32Min, kInt32Max, 8191, 8192, 0, 1, -8192};
                 midi->deltaFrames = kOddOffsets[delta & 7];
                 break;
             }
             }
-            const uint8_t status = in->byte();
+            const uint8_t status = in().byte();
             midi->midiData[0] = static_cast<char>(status < 0x80 ? (kStatuses[status % 8] | ((status >> 3) & 15)) : status);
-            midi->midiData[1] = static_cast<char>(in->byte());
-            midi->midiData[2] = static_cast<char>(in->byte());
-            midi->flags = kind == 15 ? static_cast<int32_t>(in->bits32()) : 0;
+            midi->midiData[1] = static_cast<char>(in().byte());
+            midi->midiData[2] = static_cast<char>(in().byte());
+            midi->flags = kind == 15 ? static_cast<int32_t>(in().bits32()) : 0;
         }
         pointers[e] = reinterpret_cast<vst::VstEvent*>(blob.get());
         blobs.push_back(std::move(blob));
@@ -548,7 +505,7 @@ void HostileHost::sendEvents()
     effect->dispatcher(effect, vst::effProcessEvents, 0, 0, header, 0.0f);
 }
 
-void HostileHost::sendMidi(const uint8_t (*messages)[4], int32_t count)
+void Vst2FrontEnd::sendMidi(const uint8_t (*messages)[4], int32_t count)
 {
     std::vector<vst::VstMidiEvent> events(static_cast<size_t>(count));
     const size_t listBytes = std::max(sizeof(vst::VstEvents),
@@ -570,17 +527,17 @@ void HostileHost::sendMidi(const uint8_t (*messages)[4], int32_t count)
     effect->dispatcher(effect, vst::effProcessEvents, 0, 0, header, 0.0f);
 }
 
-void HostileHost::playPhrase()
+void Vst2FrontEnd::playPhrase()
 {
     // A host's ordinary work: a few notes with offsets in the block, then the block.
     uint8_t messages[4][4];
-    const int32_t count = 1 + in->below(4);
+    const int32_t count = 1 + in().below(4);
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t b = in->byte();
+        const uint8_t b = in().byte();
         messages[i][0] = (b & 1) != 0 ? 0x90 : 0x80;
         messages[i][1] = static_cast<uint8_t>(24 + (b >> 1) % 72);
-        messages[i][2] = static_cast<uint8_t>(1 + in->byte() % 127);
-        messages[i][3] = in->byte();  // offset / 2, inside a 512-frame block
+        messages[i][2] = static_cast<uint8_t>(1 + in().byte() % 127);
+        messages[i][3] = in().byte();  // offset / 2, inside a 512-frame block
     }
     sendMidi(messages, count);
     render(true, 512, kNaN);
@@ -588,78 +545,76 @@ void HostileHost::playPhrase()
 
 // -- Lifecycle ------------------------------------------------------------------------------
 
-void HostileHost::switchMains()
+void Vst2FrontEnd::switchMains()
 {
     static constexpr intptr_t kValues[] = {1, 0, 1, 0, 2, -1};
-    const uint8_t b = in->byte();
-    const intptr_t value = b < 240 ? kValues[b % 6] : static_cast<intptr_t>(in->bits64());
+    const uint8_t b = in().byte();
+    const intptr_t value = b < 240 ? kValues[b % 6] : static_cast<intptr_t>(in().bits64());
     dispatch(vst::effMainsChanged, 0, value);
 }
 
-void HostileHost::setSampleRate()
+void Vst2FrontEnd::setSampleRate()
 {
     static constexpr float kRates[] = {44100.0f, 48000.0f,   88200.0f, 96000.0f, 192000.0f, 22050.0f,
                                        11025.0f, 8000.0f,    384000.0f, 1000.0f, 999.0f,   1536000.0f,
                                        1536001.0f, 0.0f,     -44100.0f, kNaN,    kInfinity, 1e-30f};
-    const uint8_t b = in->byte();
-    const float rate = b < 234 ? kRates[b % 18] : in->floatBits();
-    sentSampleRate(rate);
+    const uint8_t b = in().byte();
+    const float rate = b < 234 ? kRates[b % 18] : in().floatBits();
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
 }
 
-void HostileHost::setBlockSize()
+void Vst2FrontEnd::setBlockSize()
 {
     static constexpr intptr_t kSizes[] = {0,    1,     16,    64,        256,       512,       1024,
                                           4096, 8192,  8193,  65536,     kInt32Max, -1,        kInt32Min};
-    const uint8_t b = in->byte();
-    intptr_t frames = b < 238 ? kSizes[b % 14] : static_cast<intptr_t>(in->bits64());
+    const uint8_t b = in().byte();
+    intptr_t frames = b < 238 ? kSizes[b % 14] : static_cast<intptr_t>(in().bits64());
     if (b >= 238 && (b & 1) != 0)
         frames = static_cast<int32_t>(frames);
     dispatch(vst::effSetBlockSize, 0, frames);
 }
 
-void HostileHost::setBlockSizeAndSampleRate()
+void Vst2FrontEnd::setBlockSizeAndSampleRate()
 {
-    const intptr_t frames = static_cast<int32_t>(in->bits32());
-    const float rate = in->floatBits();
-    sentSampleRate(rate);
+    const intptr_t frames = static_cast<int32_t>(in().bits32());
+    const float rate = in().floatBits();
     dispatch(vst::effSetBlockSizeAndSampleRate, 0, frames, nullptr, rate);
 }
 
-void HostileHost::startLikeAHost()
+void Vst2FrontEnd::startLikeAHost()
 {
     static constexpr float kRates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f};
     static constexpr intptr_t kSizes[] = {64, 256, 512, 1024};
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     dispatch(vst::effOpen);
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, kRates[b & 3]);
     dispatch(vst::effSetBlockSize, 0, kSizes[(b >> 2) & 3]);
     dispatch(vst::effMainsChanged, 0, 1);
 }
 
-void HostileHost::setTimeInfo()
+void Vst2FrontEnd::setTimeInfo()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     givesTime = (b & 7) != 0;
     static constexpr double kTempos[] = {120.0, 140.0, 60.0,  90.5,   0.0,    -120.0, 5000.0, 20.0,
                                          1e-300, 1e300, 999.0, 1001.0, 0.999, 300.0,
                                          std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity()};
-    time.tempo = (b >> 3) < 30 ? kTempos[(b >> 3) % 16] : in->doubleBits();
+    time.tempo = (b >> 3) < 30 ? kTempos[(b >> 3) % 16] : in().doubleBits();
     static constexpr int32_t kFlags[] = {vst::kVstTempoValid | vst::kVstPpqPosValid, 0, vst::kVstTempoValid,
                                          vst::kVstPpqPosValid};
-    const uint8_t f = in->byte();
-    time.flags = f < 240 ? kFlags[f % 4] : static_cast<int32_t>(in->bits32());
-    time.ppqPos = static_cast<double>(in->byte());
+    const uint8_t f = in().byte();
+    time.flags = f < 240 ? kFlags[f % 4] : static_cast<int32_t>(in().bits32());
+    time.ppqPos = static_cast<double>(in().byte());
     note("host time: %s, tempo %g, flags %d", givesTime ? "given" : "none", time.tempo, time.flags);
 }
 
-void HostileHost::setReaction()
+void Vst2FrontEnd::setReaction()
 {
-    const int32_t slot = static_cast<int32_t>(in->below(kReactionSlots));
+    const int32_t slot = static_cast<int32_t>(in().below(kReactionSlots));
     Reaction& reaction = reactions[slot];
-    reaction.kind = static_cast<int32_t>(in->below(kReactionKinds));
-    const uint8_t times = in->byte();
+    reaction.kind = static_cast<int32_t>(in().below(kReactionKinds));
+    const uint8_t times = in().byte();
     reaction.remaining = times >= 248 ? kAlways : 1 + times % 3;
     reaction.index = chooseIndex();
     reaction.value = chooseValue();
@@ -669,7 +624,7 @@ void HostileHost::setReaction()
 
 // -- Parameters, programs and texts -------------------------------------------------------------
 
-void HostileHost::setParameter()
+void Vst2FrontEnd::setParameter()
 {
     const int32_t index = chooseIndex();
     const float value = chooseValue();
@@ -678,24 +633,24 @@ void HostileHost::setParameter()
     effect->setParameter(effect, index, value);
 }
 
-void HostileHost::getParameter()
+void Vst2FrontEnd::getParameter()
 {
     const int32_t index = chooseIndex();
     note("getParameter %d", index);
     effect->getParameter(effect, index);
 }
 
-void HostileHost::setProgram()
+void Vst2FrontEnd::setProgram()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     static constexpr intptr_t kOdd[] = {-1, kInt32Min, kInt32Max, static_cast<intptr_t>(uint64_t{1} << 32), 64, 65};
-    const intptr_t program = b < 200 ? b % 66 : (b < 250 ? kOdd[b % 6] : static_cast<intptr_t>(in->bits64()));
+    const intptr_t program = b < 200 ? b % 66 : (b < 250 ? kOdd[b % 6] : static_cast<intptr_t>(in().bits64()));
     dispatch(vst::effSetProgram, 0, program);
 }
 
-void HostileHost::setProgramName()
+void Vst2FrontEnd::setProgramName()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     if (b >= 250) {
         dispatch(vst::effSetProgramName);  // no buffer at all
         return;
@@ -706,23 +661,14 @@ void HostileHost::setProgramName()
     const size_t length = unterminated ? 24 : (b >> 1) % 40;
     GuardedBuffer name(unterminated ? 24 : length + 1);
     for (size_t i = 0; i < length; ++i) {
-        const uint8_t c = in->byte();
+        const uint8_t c = in().byte();
         name.bytes()[i] = c != 0 ? c : 'x';
     }
     note("a program name of %zu bytes%s", name.size(), unterminated ? " without a terminator" : "");
     dispatch(vst::effSetProgramName, 0, 0, name.text());
 }
 
-void HostileHost::checkText(const char* request, GuardedBuffer& buffer, bool mustTerminate)
-{
-    if (!buffer.guardIntact())
-        fault(std::string(request) + " wrote past the host's buffer of " + std::to_string(buffer.size()) + " bytes");
-    else if (mustTerminate && !buffer.terminated())
-        fault(std::string(request) + " left the host's buffer of " + std::to_string(buffer.size()) +
-              " bytes without a terminating zero");
-}
-
-void HostileHost::queryText()
+void Vst2FrontEnd::queryText()
 {
     struct Query {
         int32_t opcode;
@@ -743,18 +689,18 @@ void HostileHost::queryText()
         {vst::effGetProductString, "effGetProductString", 0, true},
         {vst::effGetParameterProperties, "effGetParameterProperties", 152, false},
     };
-    const Query& query = in->pick(kQueries);
-    const size_t size = query.fixedSize != 0 ? query.fixedSize : in->pick(kTextBufferSizes);
+    const Query& query = in().pick(kQueries);
+    const size_t size = query.fixedSize != 0 ? query.fixedSize : in().pick(kTextBufferSizes);
     const int32_t index = chooseIndex();
-    const intptr_t value = query.opcode == vst::effGetProgramNameIndexed ? static_cast<int32_t>(in->bits32()) : 0;
+    const intptr_t value = query.opcode == vst::effGetProgramNameIndexed ? static_cast<int32_t>(in().bits32()) : 0;
     GuardedBuffer buffer(size);
     dispatch(query.opcode, index, value, buffer.text());
     checkText(query.name, buffer, query.isText);
 }
 
-void HostileHost::canDo()
+void Vst2FrontEnd::canDo()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     if (b < 200) {
         const char* text = kCanDoTexts[b % (sizeof kCanDoTexts / sizeof kCanDoTexts[0])];
         GuardedBuffer buffer(strlen(text) + 1);
@@ -762,34 +708,32 @@ void HostileHost::canDo()
         dispatch(vst::effCanDo, 0, 0, buffer.text());
         return;
     }
-    const size_t length = in->byte() % 32;
+    const size_t length = in().byte() % 32;
     GuardedBuffer buffer(length + 1);
     for (size_t i = 0; i < length; ++i) {
-        const uint8_t c = in->byte();
+        const uint8_t c = in().byte();
         buffer.bytes()[i] = c != 0 ? c : 'y';
     }
     dispatch(vst::effCanDo, 0, 0, buffer.text());
 }
 
-void HostileHost::rawRequest()
+void Vst2FrontEnd::rawRequest()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     int32_t opcode = 0;
     if (b < 200)
-        opcode = in->pick(kRequestOpcodes).opcode;
+        opcode = in().pick(kRequestOpcodes).opcode;
     else if (b < 240)
-        opcode = static_cast<int32_t>(in->byte() % 90);
+        opcode = static_cast<int32_t>(in().byte() % 90);
     else
-        opcode = static_cast<int32_t>(in->bits32());
+        opcode = static_cast<int32_t>(in().bits32());
     if (opcode == vst::effClose)
         opcode = vst::effIdle;
     const int32_t index = chooseIndex();
-    const intptr_t value = static_cast<intptr_t>(in->bits64());
-    const float opt = in->floatBits();
+    const intptr_t value = static_cast<intptr_t>(in().bits64());
+    const float opt = in().floatBits();
     GuardedBuffer scratch(512);
-    const bool withBuffer = (in->byte() & 1) != 0;
-    if (opcode == vst::effSetSampleRate)
-        sentSampleRate(opt);
+    const bool withBuffer = (in().byte() & 1) != 0;
     dispatch(opcode, index, value, withBuffer ? scratch.text() : nullptr, opt);
     if (withBuffer && !scratch.guardIntact())
         fault("request " + std::to_string(opcode) + " wrote past the host's buffer of 512 bytes");
@@ -797,15 +741,15 @@ void HostileHost::rawRequest()
 
 // -- Editor ---------------------------------------------------------------------------------------
 
-void HostileHost::openEditorWith(void* parent, intptr_t value)
+void Vst2FrontEnd::openEditorWith(void* parent, intptr_t value)
 {
     dispatch(vst::effEditOpen, 0, value, parent);
-    heldButtons = 0;
+    gestures.forgetButtons();
 }
 
-void HostileHost::openEditor()
+void Vst2FrontEnd::openEditor()
 {
-    const uint8_t b = in->byte();
+    const uint8_t b = in().byte();
     void* parent = nullptr;
     intptr_t value = 0;
     if (b < 200 && window != nullptr) {
@@ -817,59 +761,48 @@ void HostileHost::openEditor()
     openEditorWith(parent, value);
 }
 
-void HostileHost::idleEditor()
+void Vst2FrontEnd::idleEditor()
 {
     if (window != nullptr)
         window->pump();
     dispatch(vst::effEditIdle);
 }
 
-void HostileHost::closeEditor()
+void Vst2FrontEnd::closeEditor()
 {
     dispatch(vst::effEditClose);
-    heldButtons = 0;
+    gestures.forgetButtons();
 }
 
-void HostileHost::getEditorRect()
+void Vst2FrontEnd::getEditorRect()
 {
     GuardedBuffer pointer(sizeof(vst::ERect*));
-    const bool withPointer = (in->byte() & 3) != 0;
+    const bool withPointer = (in().byte() & 3) != 0;
     dispatch(vst::effEditGetRect, 0, 0, withPointer ? pointer.bytes() : nullptr);
     if (withPointer && !pointer.guardIntact())
         fault("effEditGetRect wrote past the pointer it was given");
 }
 
-void HostileHost::keyDown()
+void Vst2FrontEnd::keyDown()
 {
     // The modifiers come first: they are the float argument, and any bit pattern is possible.
-    const float modifiers = in->floatBits();
+    const float modifiers = in().floatBits();
     static constexpr int32_t kCharacters[] = {'r', 'R', 0, ' ', 'a', -1, 256};
-    const uint8_t c = in->byte();
-    const int32_t character = c < 245 ? kCharacters[c % 7] : static_cast<int32_t>(in->bits32());
+    const uint8_t c = in().byte();
+    const int32_t character = c < 245 ? kCharacters[c % 7] : static_cast<int32_t>(in().bits32());
     static constexpr intptr_t kVirtualKeys[] = {0, vst::VKEY_LEFT, vst::VKEY_UP, vst::VKEY_RIGHT, vst::VKEY_DOWN,
                                                 1, 255, 256 + vst::VKEY_LEFT};
-    const uint8_t v = in->byte();
-    const intptr_t virtualKey = v < 248 ? kVirtualKeys[v % 8] : static_cast<intptr_t>(in->bits64());
+    const uint8_t v = in().byte();
+    const intptr_t virtualKey = v < 248 ? kVirtualKeys[v % 8] : static_cast<intptr_t>(in().bits64());
     dispatch(vst::effEditKeyDown, character, virtualKey, nullptr, modifiers);
 }
 
-void HostileHost::keyInTheWindow()
+void Vst2FrontEnd::keyInTheWindow()
 {
-    static constexpr WindowKey kKeys[] = {WindowKey::kLowerR, WindowKey::kUpperR, WindowKey::kLeft,
-                                          WindowKey::kRight,  WindowKey::kUp,     WindowKey::kDown,
-                                          WindowKey::kLowerA, WindowKey::kEscape, WindowKey::kSpace};
-    static const char* const kNames[] = {"r", "R", "left", "right", "up", "down", "a", "escape", "space"};
-    const uint32_t k = in->below(9);
-    if (window == nullptr) {
-        note("key in the window skipped: no display");
-        return;
-    }
-    note("key %s in the editor's window", kNames[k]);
-    window->sendKey(kKeys[k]);
-    deliverInput();
+    gestures.keyInTheWindow(in(), [this] { deliverInput(); });
 }
 
-void HostileHost::deliverInput()
+void Vst2FrontEnd::deliverInput()
 {
     // Windows delivers the posted messages in the host's message loop; X11 events reach the
     // editor when it is idled.
@@ -878,117 +811,9 @@ void HostileHost::deliverInput()
     dispatch(vst::effEditIdle);
 }
 
-void HostileHost::sendMouse(const MouseEvent& event)
+void Vst2FrontEnd::mouseGesture()
 {
-    static const char* const kKinds[] = {"press", "move", "release", "wheel"};
-    note("mouse %s %d,%d button %d held %d modifiers %d", kKinds[event.kind], event.h, event.v, event.button,
-         event.held, event.modifiers);
-    window->send(event);
-}
-
-void HostileHost::mouseGesture()
-{
-    const uint8_t kind = in->byte() % 8;
-    // Aim at a control most of the time; anywhere in and around the window otherwise.
-    int32_t h = 0;
-    int32_t v = 0;
-    const uint8_t target = in->byte();
-    if (target < 244) {
-        const ControlPlacement& control = ControlLayout[target % kControlCount];
-        h = control.rect.left + in->byte() % std::max(control.rect.width(), 1);
-        v = control.rect.top + in->byte() % std::max(control.rect.height(), 1);
-    } else {
-        h = in->byte() * 3 - 20;
-        v = in->byte() - 20;
-    }
-    const uint8_t flags = in->byte();
-    const int32_t modifiers = flags & 7;
-    const int32_t button = (flags >> 3) % 8 < 6 ? 1 : ((flags >> 3) % 8 == 6 ? 2 : 3);
-    const bool idleBetween = (flags & 0x80) == 0;
-    if (window == nullptr) {
-        note("mouse gesture skipped: no display");
-        return;
-    }
-
-    const int32_t bit = 1 << (button - 1);
-    auto press = [&] {
-        sendMouse(MouseEvent{MouseEvent::kPress, h, v, button, heldButtons, modifiers});
-        heldButtons |= bit;
-    };
-    auto release = [&] {
-        sendMouse(MouseEvent{MouseEvent::kRelease, h, v, button, heldButtons, modifiers});
-        heldButtons &= ~bit;
-    };
-    auto move = [&] {
-        h += static_cast<int8_t>(in->byte());
-        v += static_cast<int8_t>(in->byte());
-        sendMouse(MouseEvent{MouseEvent::kMove, h, v, button, heldButtons, modifiers});
-    };
-    auto between = [&] {
-        if (idleBetween && effect != nullptr)
-            deliverInput();
-    };
-
-    switch (kind) {
-    case 0:  // click
-        press();
-        between();
-        release();
-        break;
-    case 1: {  // drag
-        const int32_t moves = 1 + static_cast<int32_t>(in->below(6));
-        press();
-        between();
-        for (int32_t i = 0; i < moves && effect != nullptr; ++i) {
-            move();
-            between();
-        }
-        release();
-        break;
-    }
-    case 2:
-    case 3:
-        sendMouse(MouseEvent{MouseEvent::kWheel, h, v, kind == 2 ? 1 : -1, heldButtons, modifiers});
-        break;
-    case 4:
-        press();
-        break;
-    case 5:
-        release();
-        break;
-    default: {
-        const int32_t moves = 1 + static_cast<int32_t>(in->below(6));
-        for (int32_t i = 0; i < moves; ++i)
-            move();
-        break;
-    }
-    }
-    if (effect != nullptr)
-        deliverInput();
-}
-
-// -- Reports --------------------------------------------------------------------------------------
-
-void HostileHost::fault(const std::string& what)
-{
-    if (finding.empty())
-        finding = what;
-    note("FAULT: %s", what.c_str());
-}
-
-void HostileHost::note(const char* format, ...)
-{
-    if (trace == nullptr || trace->size() > kMostTraceBytes)
-        return;
-    char line[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    for (int32_t i = 0; i < depth; ++i)
-        *trace += "  ";
-    *trace += line;
-    *trace += '\n';
+    gestures.mouseGesture(in(), [this] { deliverInput(); });
 }
 
 }  // namespace gorak::fuzz

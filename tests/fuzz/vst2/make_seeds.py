@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the fuzzing host's starting inputs: ordinary host sessions that give a campaign a start
 (a host playing notes, automation, the editor clicked and dragged everywhere). The byte values
-follow the request slots and argument choices of HostileHost.cpp; an input that drifts from them
+follow the request slots and argument choices of Vst2FrontEnd.cpp; an input that drifts from them
 still works as a start, only a less useful one.
 
-    tests/fuzz/make_seeds.py tests/fuzz/seeds
+    tests/fuzz/vst2/make_seeds.py tests/fuzz/vst2/seeds
 """
 
 import pathlib
