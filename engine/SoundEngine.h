@@ -26,7 +26,7 @@
 #include "engine/NoteStack.h"
 #include "engine/ParameterView.h"
 #include "engine/RenderRates.h"
-#include "engine/VoiceKernels.h"
+#include "engine/voice/VoiceKernels.h"
 #include "engine/VoiceSection.h"
 #include "engine/effects/EffectsChain.h"
 

@@ -12,6 +12,10 @@
 
 namespace gorak {
 
+// Internal linkage: the kernels compiled for AVX2 take frac through the scalar lane type, and no
+// function of theirs may share a symbol with the baseline files' (see engine/lanes/ScalarLane.h).
+namespace {
+
 /// trunc(position), held within 0 .. size - 1; NaN gives 0.
 inline int32_t tableIndex(float position, int32_t size)
 {
@@ -31,5 +35,7 @@ inline float frac(float x)
     return x - std::trunc(x);
 #endif
 }
+
+}  // namespace
 
 }  // namespace gorak

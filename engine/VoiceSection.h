@@ -3,17 +3,12 @@
 // pan. Written at control rate by controlUpdate and the note handling, at audio rate by
 // renderSections; all on the audio thread.
 
-#include "engine/OscillatorState.h"
+#include "engine/voice/Envelope.h"
+#include "engine/voice/Oscillator.h"
 
 #include <cstdint>
 
 namespace gorak {
-
-enum EnvelopeState : int32_t {
-    kEnvelopeIdle = 0,
-    kEnvelopeRelease = 1,
-    kEnvelopeAttack = 2,
-};
 
 struct VoiceSection {
     OscillatorState oscillators[2];  // A, then B

@@ -37,12 +37,9 @@ void EffectsChain::setSampleRate(float sampleRate)
 
 void EffectsChain::setKernelLevel(KernelLevel level)
 {
-    if (delay != nullptr)
-        delay->kernels = level;
-    if (reverb != nullptr)
-        reverb->kernels = level;
-    if (equaliser != nullptr)
-        equaliser->kernels = level;
+    gorak::setKernelLevel(delay.get(), level);
+    gorak::setKernelLevel(reverb.get(), level);
+    gorak::setKernelLevel(equaliser.get(), level);
 }
 
 void EffectsChain::clear()

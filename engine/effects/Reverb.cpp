@@ -2,8 +2,12 @@
 
 #include "engine/ChannelsApart.h"
 #include "engine/effects/ReverbGroups.h"
+#include "engine/effects/ReverbSteps.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <new>
 
 #if defined(__SSE2__)
@@ -16,9 +20,6 @@ namespace {
 
 constexpr int32_t kMemoryCount = 2 * kReverbTunings + 2 * kReverbAllpassTunings;
 
-#if defined(__SSE2__)
-void endWalk(Reverb& reverb);
-#endif
 // The vector groups need memories of two groups at least (a run may not reach a memory's slots
 // twice); shorter ones, at rates far below the engine's, take the per-sample loop.
 constexpr int32_t kShortestGroupedSize = 2 * kReverbGroup;
@@ -43,14 +44,14 @@ float tuningMs(const float* table, int32_t memory)
 /// its slot 0 (see ReverbGroups.h). Keeps a position that still lies inside the new memory and
 /// wraps one beyond it, so every index stays within its buffer.
 template <typename Filter>
-bool allocate(Filter& filter, int32_t size)
+bool allocate(Filter& filter, int32_t& index, int32_t size)
 {
     float* const memory = size > 0 ? new (std::nothrow) float[static_cast<size_t>(size) + kReverbGuard]() : nullptr;
     if (memory == nullptr)
         return false;
     filter.buffer = memory + kReverbGuard;
     filter.size = size;
-    filter.index = filter.index % size;
+    index = index % size;
     return true;
 }
 
@@ -67,7 +68,6 @@ void release(Filter& filter)
 {
     freeMemory(filter);
     filter.size = 0;
-    filter.index = 0;
 }
 
 void releaseAll(Reverb& reverb)
@@ -76,6 +76,7 @@ void releaseAll(Reverb& reverb)
         release(comb);
     for (AllpassFilter& allpass : reverb.allpasses)
         release(allpass);
+    std::fill(std::begin(reverb.index), std::end(reverb.index), 0);
 }
 
 // Memories are walked downward, wrapping from 0 to size - 1.
@@ -85,21 +86,22 @@ inline void stepBack(int32_t& index, int32_t size)
         index = size - 1;
 }
 
-inline float runComb(CombFilter& comb, float input, float feedback, float damp1, float damp2)
+/// One sample through a comb at its index: its slot's value, which the comb's loop then replaces.
+inline float runComb(const CombFilter& comb, int32_t& index, float& filterStore, float input, const ReverbGains& gains)
 {
-    const float y = comb.buffer[comb.index];
-    comb.filterStore = y * damp2 + comb.filterStore * damp1;
-    comb.buffer[comb.index] = input + comb.filterStore * feedback;
-    stepBack(comb.index, comb.size);
+    const float y = comb.buffer[index];
+    comb.buffer[index] = combFeedback(y, filterStore, input, gains);
+    stepBack(index, comb.size);
     return y;
 }
 
-inline float runAllpass(AllpassFilter& allpass, float input)
+/// One sample through an allpass at its index: signal becomes its output.
+inline void runAllpass(const AllpassFilter& allpass, int32_t& index, float& signal)
 {
-    const float b = allpass.buffer[allpass.index];
-    allpass.buffer[allpass.index] = input + b * kAllpassFeedback;
-    stepBack(allpass.index, allpass.size);
-    return b - input;
+    const float b = allpass.buffer[index];
+    allpass.buffer[index] = allpassFeed(b, signal);
+    signal = allpassOutput(b, signal);
+    stepBack(index, allpass.size);
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ Reverb* createReverb(float sampleRate)
     reverb->roomSize = kReverbDefaultRoomSize;
     reverb->damping = kReverbDefaultDamping;
     reverb->width = kReverbDefaultWidth;
-    reverb->kernels = detectedKernelLevel();
+    setKernelLevel(reverb, detectedKernelLevel());
     if (setSampleRate(reverb, sampleRate) == 0) {
         destroy(reverb);
         return nullptr;
@@ -137,19 +139,18 @@ int32_t setSampleRate(Reverb* reverb, float sampleRate)
     if (reverb == nullptr || sampleRate == reverb->sampleRate)
         return 0;
     reverb->sampleRate = sampleRate;
-#if defined(__SSE2__)
-    endWalk(*reverb);  // the positions, kept where they fit the new memories
-#endif
     for (CombFilter& comb : reverb->combs)
         freeMemory(comb);
     for (AllpassFilter& allpass : reverb->allpasses)
         freeMemory(allpass);
 
     int32_t allocated = 0;
-    for (int32_t i = 0; i < 2 * kReverbTunings; ++i)
-        allocated += allocate(reverb->combs[i], memorySize(tuningMs(CombTuningMs, i), sampleRate));
-    for (int32_t i = 0; i < 2 * kReverbAllpassTunings; ++i)
-        allocated += allocate(reverb->allpasses[i], memorySize(tuningMs(AllpassTuningMs, i), sampleRate));
+    for (int32_t i = 0; i < kReverbCombs; ++i)
+        allocated += allocate(reverb->combs[i], reverb->index[i], memorySize(tuningMs(CombTuningMs, i), sampleRate));
+    for (int32_t i = 0; i < kReverbAllpasses; ++i) {
+        allocated += allocate(reverb->allpasses[i], reverb->index[kReverbCombs + i],
+                              memorySize(tuningMs(AllpassTuningMs, i), sampleRate));
+    }
     if (allocated != kMemoryCount) {
         releaseAll(*reverb);
         reverb->sampleRate = 0.0f;
@@ -168,14 +169,13 @@ void clear(Reverb* reverb)
 {
     if (reverb == nullptr)
         return;
-    // The guards too: the walk may hold a memory's latest top slots there.
     for (CombFilter& comb : reverb->combs) {
         if (comb.buffer != nullptr)
-            std::fill(comb.buffer - kReverbGuard, comb.buffer + comb.size, 0.0f);
+            std::fill(comb.buffer, comb.buffer + comb.size, 0.0f);
     }
     for (AllpassFilter& allpass : reverb->allpasses) {
         if (allpass.buffer != nullptr)
-            std::fill(allpass.buffer - kReverbGuard, allpass.buffer + allpass.size, 0.0f);
+            std::fill(allpass.buffer, allpass.buffer + allpass.size, 0.0f);
     }
 }
 
@@ -199,6 +199,18 @@ void setDamping(Reverb* reverb, float damping)
         reverb->damping = damping;
 }
 
+const ReverbKernels* reverbKernels(KernelLevel level)
+{
+    return kernelsOfLevel<ReverbKernels>(level, GORAK_SSE2_TABLE(detail::kSse2ReverbKernels),
+                                         GORAK_AVX2_TABLE(detail::kAvx2ReverbKernels));
+}
+
+void setKernelLevel(Reverb* reverb, KernelLevel level)
+{
+    if (reverb != nullptr)
+        reverb->kernels = reverbKernels(level);
+}
+
 namespace {
 
 ReverbGains gainsOf(const Reverb& reverb)
@@ -214,153 +226,38 @@ ReverbGains gainsOf(const Reverb& reverb)
 }
 
 /// One sample, all combs and allpasses in turn: the reference order.
-inline void runSample(Reverb& reverb, const ReverbGains& g, const float* inLeft, const float* inRight,
-                      float* outLeft, float* outRight, int32_t i)
+inline void runSample(Reverb& reverb, const ReverbGains& gains, const ReverbSignal& signal, int32_t i)
 {
-    CombFilter* const combs = reverb.combs;
-    AllpassFilter* const allpasses = reverb.allpasses;
-    const float left = inLeft[i];
-    const float right = inRight[i];
-    const float x = (left + right) * kReverbInputGain - kLoopInputOffset;
+    const CombFilter* const combs = reverb.combs;
+    const AllpassFilter* const allpasses = reverb.allpasses;
+    int32_t* const combIndex = reverb.index;
+    int32_t* const allpassIndex = reverb.index + kReverbCombs;
+    float* const filterStore = reverb.filterStore;
+    const float left = signal.inLeft[i];
+    const float right = signal.inRight[i];
+    const float x = reverbInput(left, right);
     float accLeft = 0.0f;
     float accRight = 0.0f;
     for (int32_t k = 0; k < kReverbTunings; ++k) {
-        accLeft = accLeft + runComb(combs[2 * k], x, g.feedback, g.damp1, g.damp2);
-        accRight = accRight + runComb(combs[2 * k + 1], x, g.feedback, g.damp1, g.damp2);
+        const int32_t l = 2 * k;
+        const int32_t r = 2 * k + 1;
+        accLeft = accLeft + runComb(combs[l], combIndex[l], filterStore[l], x, gains);
+        accRight = accRight + runComb(combs[r], combIndex[r], filterStore[r], x, gains);
     }
     for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
-        accLeft = runAllpass(allpasses[2 * k], accLeft);
-        accRight = runAllpass(allpasses[2 * k + 1], accRight);
+        runAllpass(allpasses[2 * k], allpassIndex[2 * k], accLeft);
+        runAllpass(allpasses[2 * k + 1], allpassIndex[2 * k + 1], accRight);
     }
-    outLeft[i] = outLeft[i] + g.dryOffset * left + accLeft * g.wet1 + accRight * g.wet2;
-    outRight[i] = outRight[i] + g.dryOffset * right + accRight * g.wet1 + accLeft * g.wet2;
+    signal.outLeft[i] = reverbOutput(signal.outLeft[i], left, accLeft, accRight, gains);
+    signal.outRight[i] = reverbOutput(signal.outRight[i], right, accRight, accLeft, gains);
 }
 
-#if defined(__SSE2__)
+// A run of n samples from position p reads a memory's slots p down to p - n + 1; those below
+// slot 0 stand for its top slots (slot -k for slot size - k), which are copied into its guard
+// before the run and back after it (no memory is shorter than a run, so the run reaches none of
+// them otherwise).
 
-/// Lane 3 holds a group's first sample and lane 0 its last: a memory walks downward, and the four
-/// slots it reads in a group are loaded as they lie in memory. Everything per sample runs in
-/// this reversed lane order until the output.
-inline __m128 reverseLanes(__m128 v)
-{
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
-}
-
-/// Groups of four samples (a group reads and writes four distinct slots of each memory, each read
-/// before it is written, as sample by sample). Lanes that are samples run in reversed order (see
-/// reverseLanes); the mixing puts them back.
-/// - Combs: the four samples a comb reads do not depend on the group's writes, so they load as
-///   one vector (lanes: samples), and the channel sums add them comb after comb in the scalar
-///   order. The damping filter is a recursion over samples: the slots of four combs are
-///   transposed so that lanes are combs, and the recursion runs sample after sample, each lane
-///   one comb's filter, then the new slots are transposed back.
-/// - Allpasses: lanes are samples; a sample's value through allpass k depends on allpass k - 1's
-///   value of the same sample and on slots that the group does not write.
-/// - Mixing: lanes are samples, the sums in the scalar order.
-void runGroupsSse2(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t groups)
-{
-    constexpr int32_t kBlocks = kReverbCombs / 4;
-    const __m128 feedback = _mm_set1_ps(g.feedback);
-    const __m128 damp1 = _mm_set1_ps(g.damp1);
-    const __m128 damp2 = _mm_set1_ps(g.damp2);
-    const __m128 allpassFeedback = _mm_set1_ps(kAllpassFeedback);
-    const __m128 dryOffset = _mm_set1_ps(g.dryOffset);
-    const __m128 wet1 = _mm_set1_ps(g.wet1);
-    const __m128 wet2 = _mm_set1_ps(g.wet2);
-    __m128 stores[kBlocks];
-    for (int32_t b = 0; b < kBlocks; ++b)
-        stores[b] = _mm_loadu_ps(walk.stores + 4 * b);
-    // Where each memory's four slots of the run's first group lie, lowest first: in a local
-    // record, which no store of the loop can reach.
-    struct {
-        float* combs[kReverbCombs];
-        float* allpasses[kReverbAllpasses];
-    } slots;
-    for (int32_t c = 0; c < kReverbCombs; ++c)
-        slots.combs[c] = walk.slots[c];
-    for (int32_t a = 0; a < kReverbAllpasses; ++a)
-        slots.allpasses[a] = walk.slots[kReverbCombs + a];
-    const float* const inLeft = signal.inLeft;
-    const float* const inRight = signal.inRight;
-    float* const outLeft = signal.outLeft;
-    float* const outRight = signal.outRight;
-
-    for (int32_t group = 0; group < groups; ++group) {
-        const int32_t i = kReverbGroup * group;
-        const int32_t down = -kReverbGroup * group;
-        const __m128 left = _mm_loadu_ps(inLeft + i);
-        const __m128 right = _mm_loadu_ps(inRight + i);
-        const __m128 x = _mm_sub_ps(_mm_mul_ps(_mm_add_ps(left, right), _mm_set1_ps(kReverbInputGain)),
-                                    _mm_set1_ps(kLoopInputOffset));
-        const __m128 xs[kReverbGroup] = {_mm_shuffle_ps(x, x, 0x00), _mm_shuffle_ps(x, x, 0x55),
-                                         _mm_shuffle_ps(x, x, 0xAA), _mm_shuffle_ps(x, x, 0xFF)};
-
-        // The channel sums in reversed lane order, as the memories give their samples.
-        __m128 accLeft = _mm_setzero_ps();
-        __m128 accRight = _mm_setzero_ps();
-        for (int32_t b = 0; b < kBlocks; ++b) {
-            // rows[c]: comb 4b + c over the four samples, reversed.
-            __m128 rows[4];
-            for (int32_t c = 0; c < 4; ++c)
-                rows[c] = _mm_loadu_ps(slots.combs[4 * b + c] + down);
-            // Combs 4b and 4b + 2 are left, 4b + 1 and 4b + 3 right: comb order within each sum.
-            accLeft = _mm_add_ps(accLeft, rows[0]);
-            accRight = _mm_add_ps(accRight, rows[1]);
-            accLeft = _mm_add_ps(accLeft, rows[2]);
-            accRight = _mm_add_ps(accRight, rows[3]);
-            // Now rows[3 - s]: the four combs at sample s.
-            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-            __m128 store = stores[b];
-            for (int32_t s = 0; s < kReverbGroup; ++s) {
-                __m128& row = rows[kReverbGroup - 1 - s];
-                store = _mm_add_ps(_mm_mul_ps(row, damp2), _mm_mul_ps(store, damp1));
-                row = _mm_add_ps(xs[s], _mm_mul_ps(store, feedback));
-            }
-            stores[b] = store;
-            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
-            for (int32_t c = 0; c < 4; ++c)
-                _mm_storeu_ps(slots.combs[4 * b + c] + down, rows[c]);
-        }
-
-        for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
-            for (int32_t side = 0; side < 2; ++side) {
-                float* const allpassSlots = slots.allpasses[2 * k + side] + down;
-                __m128& acc = side == 0 ? accLeft : accRight;
-                const __m128 b = _mm_loadu_ps(allpassSlots);
-                _mm_storeu_ps(allpassSlots, _mm_add_ps(acc, _mm_mul_ps(b, allpassFeedback)));
-                acc = _mm_sub_ps(b, acc);
-            }
-        }
-
-        accLeft = reverseLanes(accLeft);
-        accRight = reverseLanes(accRight);
-        const __m128 outL = _mm_loadu_ps(outLeft + i);
-        const __m128 outR = _mm_loadu_ps(outRight + i);
-        _mm_storeu_ps(outLeft + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outL, _mm_mul_ps(dryOffset, left)),
-                                                                _mm_mul_ps(accLeft, wet1)),
-                                                     _mm_mul_ps(accRight, wet2)));
-        _mm_storeu_ps(outRight + i, _mm_add_ps(_mm_add_ps(_mm_add_ps(outR, _mm_mul_ps(dryOffset, right)),
-                                                                 _mm_mul_ps(accRight, wet1)),
-                                                      _mm_mul_ps(accLeft, wet2)));
-    }
-
-    for (int32_t b = 0; b < kBlocks; ++b)
-        _mm_storeu_ps(walk.stores + 4 * b, stores[b]);
-}
-
-using GroupsKernel = void (*)(ReverbWalk&, const ReverbGains&, const ReverbSignal&, int32_t);
-
-GroupsKernel groupsKernel(KernelLevel level)
-{
-#if defined(GORAK_AVX2_KERNELS)
-    if (level == KernelLevel::kAvx2)
-        return runReverbGroupsAvx2;
-#endif
-    (void)level;
-    return runGroupsSse2;
-}
-
-/// Memory m of the walk's order: the combs, then the allpasses.
+/// Memory m: the combs, then the allpasses.
 struct MemoryView {
     float* buffer;
     int32_t size;
@@ -370,150 +267,86 @@ inline MemoryView memoryOf(const Reverb& reverb, int32_t m)
 {
     if (m < kReverbCombs)
         return {reverb.combs[m].buffer, reverb.combs[m].size};
-    const AllpassFilter& allpass = reverb.allpasses[m - kReverbCombs];
-    return {allpass.buffer, allpass.size};
+    return {reverb.allpasses[m - kReverbCombs].buffer, reverb.allpasses[m - kReverbCombs].size};
 }
 
-// A walk's slots point at the lowest of the four floats of the next group: the memory's position
-// minus this.
-constexpr int32_t kGroupTop = kReverbGroup - 1;
-
-/// Moves a memory's slots by a number of floats. Through an integer: after a horizon's last
-/// sample they can lie a few floats below the guard, until the next horizon moves them up.
-inline void moveSlots(float*& slots, intptr_t floats)
+/// Bit m set for each memory m whose index lies below bound. The indices lie side by side, so
+/// that every run, mostly one that takes no memory past its slot 0, finds the few that it does
+/// with a handful of vector comparisons.
+inline uint32_t memoriesBelow(const Reverb& reverb, int32_t bound)
 {
-    slots = reinterpret_cast<float*>(reinterpret_cast<uintptr_t>(slots) + static_cast<uintptr_t>(floats) * sizeof(float));
-}
-
-/// The slot a memory's next sample reads, relative to its slot 0: negative in its guard.
-inline int32_t slotOf(const float* slots, const float* buffer)
-{
-    const auto bytes = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(slots) - reinterpret_cast<uintptr_t>(buffer));
-    return static_cast<int32_t>(bytes / static_cast<intptr_t>(sizeof(float))) + kGroupTop;
-}
-
-/// The walk from the filters' records; the first samples prepare a horizon.
-void beginWalk(Reverb& reverb)
-{
-    ReverbWalk& walk = reverb.walk;
-    for (int32_t c = 0; c < kReverbCombs; ++c)
-        walk.stores[c] = reverb.combs[c].filterStore;
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
-        const int32_t index = m < kReverbCombs ? reverb.combs[m].index : reverb.allpasses[m - kReverbCombs].index;
-        walk.slots[m] = memoryOf(reverb, m).buffer + index - kGroupTop;
+    static_assert(kReverbMemories % 4 == 0 && kReverbMemories <= 32);
+    uint32_t below = 0;
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi32(bound);
+    for (int32_t m = 0; m < kReverbMemories; m += 4) {
+        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reverb.index + m));
+        const int lanes = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(index, limit)));
+        below |= static_cast<uint32_t>(lanes) << m;
     }
-    walk.sample = 0;
-    walk.horizonEnd = 0;
-    walk.active = true;
-}
-
-/// A memory that has passed its slot 0 (the walk reads its guard): the guard slots it has written
-/// back into the top slots they stand for (slot -k for slot size - k), and on from its top.
-void leaveGuard(ReverbWalk& walk, int32_t m, const MemoryView& memory)
-{
-    const int32_t slot = slotOf(walk.slots[m], memory.buffer);
-    if (slot >= 0)
-        return;
-    const int32_t written = -slot - 1;
-    std::copy_n(memory.buffer - written, written, memory.buffer + memory.size - written);
-    moveSlots(walk.slots[m], memory.size);
-}
-
-/// The guards for the next horizon samples: every memory that has passed its slot 0 goes on from
-/// its top, and every memory that will pass it gets the top slots it will read in its guard
-/// (the memories are longer than a horizon, so those slots do not change meanwhile).
-void prepareHorizon(Reverb& reverb, int32_t horizon)
-{
-    ReverbWalk& walk = reverb.walk;
-    for (int32_t m = 0; m < kReverbMemories; ++m) {
-        const MemoryView memory = memoryOf(reverb, m);
-        leaveGuard(walk, m, memory);
-        const int32_t below = horizon - 1 - slotOf(walk.slots[m], memory.buffer);
-        if (below > 0)
-            std::copy_n(memory.buffer + memory.size - below, below, memory.buffer - below);
-    }
-    walk.horizonEnd = walk.sample + static_cast<uint64_t>(horizon);
-}
-
-/// The walk's positions and loop states back into the filters' records, and the walk ends.
-void endWalk(Reverb& reverb)
-{
-    ReverbWalk& walk = reverb.walk;
-    if (!walk.active)
-        return;
-    walk.active = false;
+#else
     for (int32_t m = 0; m < kReverbMemories; ++m)
-        leaveGuard(walk, m, memoryOf(reverb, m));
-    for (int32_t c = 0; c < kReverbCombs; ++c) {
-        reverb.combs[c].filterStore = walk.stores[c];
-        reverb.combs[c].index = slotOf(walk.slots[c], reverb.combs[c].buffer);
-    }
-    for (int32_t a = 0; a < kReverbAllpasses; ++a)
-        reverb.allpasses[a].index = slotOf(walk.slots[kReverbCombs + a], reverb.allpasses[a].buffer);
-}
-
-/// One sample through the walk's memories and loop states, in runSample's order: where a group
-/// of four does not fit.
-void runSampleOnWalk(ReverbWalk& walk, const ReverbGains& g, const ReverbSignal& signal, int32_t i)
-{
-    const float left = signal.inLeft[i];
-    const float right = signal.inRight[i];
-    const float x = (left + right) * kReverbInputGain - kLoopInputOffset;
-    float acc[2] = {0.0f, 0.0f};
-    for (int32_t k = 0; k < kReverbTunings; ++k) {
-        for (int32_t side = 0; side < 2; ++side) {
-            const int32_t c = 2 * k + side;
-            float* const slot = walk.slots[c] + kGroupTop;
-            const float y = *slot;
-            walk.stores[c] = y * g.damp2 + walk.stores[c] * g.damp1;
-            *slot = x + walk.stores[c] * g.feedback;
-            acc[side] = acc[side] + y;
-        }
-    }
-    for (int32_t k = 0; k < kReverbAllpassTunings; ++k) {
-        for (int32_t side = 0; side < 2; ++side) {
-            float* const slot = walk.slots[kReverbCombs + 2 * k + side] + kGroupTop;
-            const float b = *slot;
-            *slot = acc[side] + b * kAllpassFeedback;
-            acc[side] = b - acc[side];
-        }
-    }
-    signal.outLeft[i] = signal.outLeft[i] + g.dryOffset * left + acc[0] * g.wet1 + acc[1] * g.wet2;
-    signal.outRight[i] = signal.outRight[i] + g.dryOffset * right + acc[1] * g.wet1 + acc[0] * g.wet2;
-}
-
-/// count samples through the walk, set up first if it is not active, in stretches that end at
-/// most at a horizon's end: groups of four, then the last count % 4 samples one at a time.
-void walkSamples(Reverb& reverb, const ReverbGains& gains, const ReverbSignal& signal, int32_t count)
-{
-    ReverbWalk& walk = reverb.walk;
-    if (!walk.active)
-        beginWalk(reverb);
-    const GroupsKernel kernel = groupsKernel(reverb.kernels);
-    // A memory must be longer than a horizon: its top slots then wait in its guard unchanged.
-    const int32_t horizon = std::min(kReverbHorizon, reverb.shortestSize);
-    for (int32_t done = 0; done < count;) {
-        const int32_t stretch = std::min(horizon, count - done);
-        if (walk.sample + static_cast<uint64_t>(stretch) > walk.horizonEnd)
-            prepareHorizon(reverb, horizon);
-        const int32_t grouped = stretch / kReverbGroup * kReverbGroup;
-        if (grouped > 0) {
-            kernel(walk, gains, {signal.inLeft + done, signal.inRight + done, signal.outLeft + done,
-                                 signal.outRight + done}, grouped / kReverbGroup);
-            for (float*& slots : walk.slots)
-                moveSlots(slots, -grouped);
-        }
-        for (int32_t i = done + grouped; i < done + stretch; ++i) {
-            runSampleOnWalk(walk, gains, signal, i);
-            for (float*& slots : walk.slots)
-                moveSlots(slots, -1);
-        }
-        walk.sample += static_cast<uint64_t>(stretch);
-        done += stretch;
-    }
-}
-
+        below |= static_cast<uint32_t>(reverb.index[m] < bound) << m;
 #endif
+    return below;
+}
+
+/// memory(m) for each bit m of memories, lowest first.
+template <typename Visit>
+inline void forEachMemoryIn(uint32_t memories, Visit visit)
+{
+    for (; memories != 0; memories &= memories - 1)
+        visit(static_cast<int32_t>(std::countr_zero(memories)));
+}
+
+/// Before a run of n samples: whether it takes a memory past its slot 0, in which case the
+/// guards now hold the top slots it will read.
+bool beginRun(Reverb& reverb, int32_t n)
+{
+    if (memoriesBelow(reverb, n) == 0)
+        return false;
+    forEachMemoryIn(memoriesBelow(reverb, n - 1), [&reverb, n](int32_t m) {
+        const MemoryView memory = memoryOf(reverb, m);
+        const int32_t below = n - 1 - reverb.index[m];
+        std::copy_n(memory.buffer + memory.size - below, below, memory.buffer - below);
+    });
+    return true;
+}
+
+/// After the run: every position moves on by n; where a memory passed its slot 0, the guard slots
+/// it has written go back into the top slots they stand for.
+void endRun(Reverb& reverb, int32_t n, bool wrapped)
+{
+    for (int32_t& index : reverb.index)
+        index -= n;
+    if (!wrapped)
+        return;
+    forEachMemoryIn(memoriesBelow(reverb, 0), [&reverb](int32_t m) {
+        const MemoryView memory = memoryOf(reverb, m);
+        const int32_t written = -reverb.index[m] - 1;
+        std::copy_n(memory.buffer - written, written, memory.buffer + memory.size - written);
+        reverb.index[m] += memory.size;
+    });
+}
+
+/// The whole groups of count samples through the vector kernel, in runs; returns the samples
+/// done.
+int32_t runGroups(Reverb& reverb, const ReverbGains& gains, const ReverbSignal& signal, int32_t count)
+{
+    const int32_t grouped = count / kReverbGroup * kReverbGroup;
+    // A run reads no slot twice, and stays within the guards.
+    const int32_t longest = std::min(kReverbRun, reverb.shortestSize) / kReverbGroup * kReverbGroup;
+    for (int32_t done = 0; done < grouped;) {
+        const int32_t n = std::min(longest, grouped - done);
+        const bool wraps = beginRun(reverb, n);
+        reverb.kernels->groups(reverb, gains,
+                               {signal.inLeft + done, signal.inRight + done, signal.outLeft + done, signal.outRight + done},
+                               n / kReverbGroup);
+        endRun(reverb, n, wraps);
+        done += n;
+    }
+    return grouped;
+}
 
 }  // namespace
 
@@ -521,55 +354,36 @@ void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], in
 {
     if (reverb == nullptr || inputs == nullptr || outputs == nullptr || reverb->shortestSize == 0)
         return;
-    const float* const inLeft = inputs[0];
-    const float* const inRight = inputs[1];
-    float* const outLeft = outputs[0];
-    float* const outRight = outputs[1];
-    if (inLeft == nullptr || inRight == nullptr || outLeft == nullptr || outRight == nullptr)
+    const ReverbSignal signal{inputs[0], inputs[1], outputs[0], outputs[1]};
+    if (signal.inLeft == nullptr || signal.inRight == nullptr || signal.outLeft == nullptr || signal.outRight == nullptr)
         return;
 
     const ReverbGains gains = gainsOf(*reverb);
-#if defined(__SSE2__)
-    if (reverb->kernels != KernelLevel::kScalar && count > 0 && reverb->shortestSize >= kShortestGroupedSize
-        && channelsApart(inLeft, inRight, count) && channelsApart(outLeft, outRight, count)
-        && (inLeft == outLeft || channelsApart(inLeft, outLeft, count))
-        && (inRight == outRight || channelsApart(inRight, outRight, count))
-        && channelsApart(inLeft, outRight, count) && channelsApart(inRight, outLeft, count)) {
-        walkSamples(*reverb, gains, {inLeft, inRight, outLeft, outRight}, count);
-        return;
-    }
-#endif
-    // The per-sample loop moves the positions and loop states on in the records.
-#if defined(__SSE2__)
-    endWalk(*reverb);
-#endif
-    for (int32_t i = 0; i < count; ++i)
-        runSample(*reverb, gains, inLeft, inRight, outLeft, outRight, i);
+    // A group reads four samples of both channels before it writes any: the groups run where no
+    // channel overlaps another, but for a channel that is its own output.
+    int32_t done = 0;
+    if (reverb->kernels != nullptr && count > 0 && reverb->shortestSize >= kShortestGroupedSize
+        && channelsApart(signal.inLeft, signal.inRight, count) && channelsApart(signal.outLeft, signal.outRight, count)
+        && (signal.inLeft == signal.outLeft || channelsApart(signal.inLeft, signal.outLeft, count))
+        && (signal.inRight == signal.outRight || channelsApart(signal.inRight, signal.outRight, count))
+        && channelsApart(signal.inLeft, signal.outRight, count) && channelsApart(signal.inRight, signal.outLeft, count))
+        done = runGroups(*reverb, gains, signal, count);
+    for (int32_t i = done; i < count; ++i)
+        runSample(*reverb, gains, signal, i);
 }
 
 int32_t memoryPosition(const Reverb* reverb, int32_t memory)
 {
     if (reverb == nullptr || memory < 0 || memory >= kReverbMemories)
         return -1;
-#if defined(__SSE2__)
-    if (reverb->walk.active) {
-        const MemoryView view = memoryOf(*reverb, memory);
-        const int32_t slot = slotOf(reverb->walk.slots[memory], view.buffer);
-        return slot < 0 ? slot + view.size : slot;
-    }
-#endif
-    return memory < kReverbCombs ? reverb->combs[memory].index : reverb->allpasses[memory - kReverbCombs].index;
+    return reverb->index[memory];
 }
 
 float combLoopState(const Reverb* reverb, int32_t comb)
 {
     if (reverb == nullptr || comb < 0 || comb >= kReverbCombs)
         return 0.0f;
-#if defined(__SSE2__)
-    if (reverb->walk.active)
-        return reverb->walk.stores[comb];
-#endif
-    return reverb->combs[comb].filterStore;
+    return reverb->filterStore[comb];
 }
 
 }  // namespace gorak

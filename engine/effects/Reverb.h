@@ -10,36 +10,24 @@
 
 namespace gorak {
 
-// A filter's index (and a comb's filterStore) hold its position (and loop state) while process's
-// vector walk is not active; memoryPosition and combLoopState read them either way.
+// A comb's and an allpass's memory. Where each memory stands (its index) and each comb's loop
+// low-pass state (its filterStore) are kept beside the other filters' in the Reverb record, where
+// the per-sample loop takes them one by one and the vector groups as vectors.
 struct CombFilter {
-    float filterStore;  // state of the loop low-pass
-    float* buffer;      // size floats, owned
+    float* buffer;  // size floats, owned
     int32_t size;
-    int32_t index;
 };
 
 struct AllpassFilter {
     float* buffer;
     int32_t size;
-    int32_t index;
 };
 
 inline constexpr int32_t kReverbCombs = 2 * kReverbTunings;
 inline constexpr int32_t kReverbAllpasses = 2 * kReverbAllpassTunings;
 inline constexpr int32_t kReverbMemories = kReverbCombs + kReverbAllpasses;
 
-/// Where process's vector groups stand in the memories, kept from one call to the next so that a
-/// call does not set it up again (see Reverb.cpp). Memory m: the combs, then the allpasses. While
-/// active, it holds the positions and loop states; they go back into the filters' records when
-/// the per-sample loop runs or the memories change.
-struct ReverbWalk {
-    float stores[kReverbCombs];     // the combs' loop states
-    float* slots[kReverbMemories];  // the four floats the next group reads and writes, lowest first
-    uint64_t sample;                // the next sample; counts from the set-up
-    uint64_t horizonEnd;            // the guards hold what the samples before this one read below slot 0
-    bool active;                    // false: the next samples set up from the filters' records
-};
+struct ReverbKernels;
 
 struct Reverb {
     float sampleRate;
@@ -50,9 +38,10 @@ struct Reverb {
     float width;
     CombFilter combs[kReverbCombs];           // per tuning: left, then right
     AllpassFilter allpasses[kReverbAllpasses];  // per tuning: left, then right
-    ReverbWalk walk;
+    int32_t index[kReverbMemories];  // per memory, the combs then the allpasses: the slot read and written next
+    float filterStore[kReverbCombs];  // per comb: the state of its loop low-pass
     int32_t shortestSize;  // the smallest of the 24 memories; 0 without memories (all or none exist)
-    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
+    const ReverbKernels* kernels;  // the vector groups process runs; null: the per-sample loop alone
 };
 
 /// Null when memory is short.
@@ -69,9 +58,12 @@ void setMix(Reverb* reverb, float wet, float dry);
 void setRoomSize(Reverb* reverb, float roomSize);
 /// 0..1: the low-pass in the comb loops, from none to 0.4.
 void setDamping(Reverb* reverb, float damping);
+/// The inner loops process runs (detectedKernelLevel() from create on; a level above it is held
+/// to it); every level gives the same numbers.
+void setKernelLevel(Reverb* reverb, KernelLevel level);
 void process(Reverb* reverb, float* const inputs[2], float* const outputs[2], int32_t count);
-/// Where memory m (the combs, then the allpasses) is read next, and comb c's loop state; -1 and 0
-/// for a null record or an index out of range.
+/// Where memory m (the combs, then the allpasses) is read next, and comb c's loop state, as the
+/// records hold them; -1 and 0 for a null record or an index out of range.
 int32_t memoryPosition(const Reverb* reverb, int32_t memory);
 float combLoopState(const Reverb* reverb, int32_t comb);
 

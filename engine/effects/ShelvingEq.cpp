@@ -2,15 +2,22 @@
 
 #include "engine/ChannelsApart.h"
 #include "engine/EngineTuning.h"
+#include "engine/lanes/Float4.h"
+#include "engine/lanes/ScalarLane.h"
 
 #include <cmath>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gorak {
+
+/// Both channels through both stages in place, lanes 0 and 1 the left and the right channel;
+/// with sums, also sums[c] += |output| per sample.
+using ChannelPairKernel = void (*)(ShelvingEq& eq, float* const pair[2], int32_t count, float* sums);
+
+struct EqualiserKernels {
+    ChannelPairKernel pair;
+    ChannelPairKernel pairAndSums;
+};
 
 namespace {
 
@@ -19,27 +26,13 @@ bool isLowShelf(int32_t stage)
     return stage % 2 == 0;
 }
 
-/// One stage's coefficients and its previous two inputs and outputs, held in registers while a
-/// channel runs.
+/// One stage in direct form I: its coefficients and its previous two inputs and outputs, held in
+/// registers while a run lasts. Over a lane type, lanes are independent stages of the same kind.
+template <typename F>
 struct Biquad {
-    Biquad(const ShelvingEq& eq, int32_t stage)
-        : b0(eq.b0[stage]), b1(eq.b1[stage]), b2(eq.b2[stage]), a1(eq.a1[stage]), a2(eq.a2[stage]),
-          x1(eq.x1[stage]), x2(eq.x2[stage]), y1(eq.y1[stage]), y2(eq.y2[stage])
+    F run(F x)
     {
-    }
-
-    void store(ShelvingEq& eq, int32_t stage) const
-    {
-        eq.x1[stage] = x1;
-        eq.x2[stage] = x2;
-        eq.y1[stage] = y1;
-        eq.y2[stage] = y2;
-    }
-
-    // Direct form I.
-    float run(float x)
-    {
-        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const F y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -47,91 +40,91 @@ struct Biquad {
         return y;
     }
 
-    float b0, b1, b2, a1, a2;
-    float x1, x2, y1, y2;
+    F b0, b1, b2, a1, a2;
+    F x1, x2, y1, y2;
 };
+
+/// What a channel's meter sums: the output's magnitude, sample by sample.
+template <typename F>
+inline F addMagnitude(F sum, F output)
+{
+    return sum + absolute(output);
+}
+
+Biquad<float> stageOf(const ShelvingEq& eq, int32_t stage)
+{
+    return {eq.b0[stage], eq.b1[stage], eq.b2[stage], eq.a1[stage], eq.a2[stage],
+            eq.x1[stage], eq.x2[stage], eq.y1[stage], eq.y2[stage]};
+}
+
+void storeStage(ShelvingEq& eq, int32_t stage, const Biquad<float>& biquad)
+{
+    eq.x1[stage] = biquad.x1;
+    eq.x2[stage] = biquad.x2;
+    eq.y1[stage] = biquad.y1;
+    eq.y2[stage] = biquad.y2;
+}
 
 /// A channel through its low shelf and then its high shelf. Each sample takes both stages in
 /// turn, so the two stages' recurrences overlap in the processor; the numbers are those of
 /// running the stages one after the other.
 void runChannel(ShelvingEq& eq, int32_t lowStage, const float* input, float* output, int32_t count)
 {
-    Biquad low(eq, lowStage);
-    Biquad high(eq, lowStage + 1);
+    Biquad<float> low = stageOf(eq, lowStage);
+    Biquad<float> high = stageOf(eq, lowStage + 1);
     for (int32_t i = 0; i < count; ++i)
         output[i] = high.run(low.run(input[i]));
-    low.store(eq, lowStage);
-    high.store(eq, lowStage + 1);
+    storeStage(eq, lowStage, low);
+    storeStage(eq, lowStage + 1, high);
 }
 
 #if defined(__SSE2__)
 
-/// Both channels at once, lanes 0 and 1 the left and the right channel: one vector of both low
-/// shelves (stages 0 and 2), one of both high shelves (stages 1 and 3) fed by it. The channels do
-/// not interact, and each lane computes its stage's direct form I in the scalar order.
-struct BiquadPair {
-    /// Lanes 0 and 1 of the stages of one kind, from the four stages' values in stage order.
-    static __m128 pick(const float* values, bool high)
-    {
-        const __m128 stages = _mm_loadu_ps(values);
-        return high ? _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(3, 1, 3, 1))
-                    : _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(2, 0, 2, 0));
-    }
-
-    BiquadPair(const ShelvingEq& eq, bool high)
-        : b0(pick(eq.b0, high)), b1(pick(eq.b1, high)), b2(pick(eq.b2, high)), a1(pick(eq.a1, high)),
-          a2(pick(eq.a2, high)), x1(pick(eq.x1, high)), x2(pick(eq.x2, high)), y1(pick(eq.y1, high)),
-          y2(pick(eq.y2, high))
-    {
-    }
-
-    __m128 run(__m128 x)
-    {
-        const __m128 y = _mm_sub_ps(
-            _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                       _mm_mul_ps(a1, y1)),
-            _mm_mul_ps(a2, y2));
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    __m128 b0, b1, b2, a1, a2;
-    __m128 x1, x2, y1, y2;
-};
-
-/// The four stages' values in stage order, from the low pair's and the high pair's lanes.
-inline void storeStages(float* values, __m128 low, __m128 high)
+/// Lanes 0 and 1 of the stages of one kind (the low or the high shelves), from the four stages'
+/// values in stage order.
+inline Float4 stagesOfKind(const float* values, bool high)
 {
-    _mm_storeu_ps(values, _mm_unpacklo_ps(low, high));
+    const __m128 stages = _mm_loadu_ps(values);
+    return Float4(high ? _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(3, 1, 3, 1))
+                       : _mm_shuffle_ps(stages, stages, _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
-/// Both channels through both stages; with sums, also sums[c] += |output| per sample, in lanes 0
-/// and 1 as well, the order of the additions the scalar one.
-template <bool Sums>
-void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs[2], int32_t count, float* sums)
+Biquad<Float4> stagePairOf(const ShelvingEq& eq, bool high)
 {
-    BiquadPair low(eq, false);
-    BiquadPair high(eq, true);
-    const float* const inLeft = inputs[0];
-    const float* const inRight = inputs[1];
-    float* const outLeft = outputs[0];
-    float* const outRight = outputs[1];
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 sum = Sums ? _mm_setr_ps(sums[0], sums[1], 0.0f, 0.0f) : _mm_setzero_ps();
+    return {stagesOfKind(eq.b0, high), stagesOfKind(eq.b1, high), stagesOfKind(eq.b2, high),
+            stagesOfKind(eq.a1, high), stagesOfKind(eq.a2, high), stagesOfKind(eq.x1, high),
+            stagesOfKind(eq.x2, high), stagesOfKind(eq.y1, high), stagesOfKind(eq.y2, high)};
+}
+
+/// The four stages' values in stage order, from the low pair's and the high pair's lanes.
+inline void storeStages(float* values, Float4 low, Float4 high)
+{
+    _mm_storeu_ps(values, _mm_unpacklo_ps(low.v, high.v));
+}
+
+/// Both channels through both stages: one vector of both low shelves (stages 0 and 2), one of
+/// both high shelves (stages 1 and 3) fed by it. The channels do not interact, and each lane
+/// computes its stage's direct form I in the scalar order; the sums, in lanes 0 and 1 as well,
+/// add in the scalar order.
+template <bool kSums>
+void runChannelPair(ShelvingEq& eq, float* const pair[2], int32_t count, float* sums)
+{
+    Biquad<Float4> low = stagePairOf(eq, false);
+    Biquad<Float4> high = stagePairOf(eq, true);
+    float* const left = pair[0];
+    float* const right = pair[1];
+    Float4 sum = kSums ? Float4(_mm_setr_ps(sums[0], sums[1], 0.0f, 0.0f)) : Float4(0.0f);
     for (int32_t i = 0; i < count; ++i) {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(inLeft + i), _mm_load_ss(inRight + i));
-        const __m128 y = high.run(low.run(x));
-        _mm_store_ss(outLeft + i, y);
-        _mm_store_ss(outRight + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
-        if (Sums)
-            sum = _mm_add_ps(sum, _mm_and_ps(y, absMask));
+        const Float4 x(_mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i)));
+        const Float4 y = high.run(low.run(x));
+        _mm_store_ss(left + i, y.v);
+        _mm_store_ss(right + i, _mm_shuffle_ps(y.v, y.v, _MM_SHUFFLE(1, 1, 1, 1)));
+        if constexpr (kSums)
+            sum = addMagnitude(sum, y);
     }
-    if (Sums) {
+    if constexpr (kSums) {
         alignas(16) float lanes[4];
-        _mm_store_ps(lanes, sum);
+        _mm_store_ps(lanes, sum.v);
         sums[0] = lanes[0];
         sums[1] = lanes[1];
     }
@@ -140,6 +133,8 @@ void runChannelPair(ShelvingEq& eq, float* const inputs[2], float* const outputs
     storeStages(eq.y1, low.y1, high.y1);
     storeStages(eq.y2, low.y2, high.y2);
 }
+
+constexpr EqualiserKernels kSse2EqualiserKernels = {runChannelPair<false>, runChannelPair<true>};
 
 #endif
 
@@ -162,7 +157,7 @@ ShelvingEq* createShelvingEq(float sampleRate, float lowFrequency, float lowGain
     if (eq == nullptr)
         return nullptr;
     eq->sampleRate = sampleRate;
-    eq->kernels = detectedKernelLevel();
+    setKernelLevel(eq, detectedKernelLevel());
     eq->lowFrequency = lowFrequency;
     eq->lowGainDb = lowGainDb;
     eq->highFrequency = highFrequency;
@@ -232,17 +227,22 @@ void designShelf(ShelvingEq* equaliser, float frequency, float gainDb, int32_t s
     eq.a2[stage] = static_cast<float>(a2);
 }
 
+void setKernelLevel(ShelvingEq* equaliser, KernelLevel level)
+{
+    if (equaliser != nullptr)
+        equaliser->kernels = kernelsOfLevel<EqualiserKernels>(level, GORAK_SSE2_TABLE(kSse2EqualiserKernels), nullptr);
+}
+
 void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs[2], int32_t count)
 {
     if (equaliser == nullptr || inputs == nullptr || outputs == nullptr)
         return;
-#if defined(__SSE2__)
-    if (equaliser->kernels != KernelLevel::kScalar && inputs[0] != nullptr && inputs[1] != nullptr
-        && outputs[0] == inputs[0] && outputs[1] == inputs[1] && channelsApart(inputs[0], inputs[1], count)) {
-        runChannelPair<false>(*equaliser, inputs, outputs, count, nullptr);
+    // The channel pair runs in place on two channels apart.
+    if (equaliser->kernels != nullptr && inputs[0] != nullptr && inputs[1] != nullptr && outputs[0] == inputs[0]
+        && outputs[1] == inputs[1] && channelsApart(inputs[0], inputs[1], count)) {
+        equaliser->kernels->pair(*equaliser, inputs, count, nullptr);
         return;
     }
-#endif
     // Left through stages 0 and 1, then right through stages 2 and 3.
     for (int32_t c = 0; c < 2; ++c) {
         if (inputs[c] != nullptr && outputs[c] != nullptr)
@@ -252,17 +252,15 @@ void process(ShelvingEq* equaliser, float* const inputs[2], float* const outputs
 
 void processAndSum(ShelvingEq* equaliser, float* const pair[2], int32_t count, float sums[2])
 {
-#if defined(__SSE2__)
-    if (equaliser != nullptr && equaliser->kernels != KernelLevel::kScalar && pair[0] != nullptr
-        && pair[1] != nullptr && channelsApart(pair[0], pair[1], count)) {
-        runChannelPair<true>(*equaliser, pair, pair, count, sums);
+    if (equaliser != nullptr && equaliser->kernels != nullptr && pair[0] != nullptr && pair[1] != nullptr
+        && channelsApart(pair[0], pair[1], count)) {
+        equaliser->kernels->pairAndSums(*equaliser, pair, count, sums);
         return;
     }
-#endif
     process(equaliser, pair, pair, count);
     for (int32_t i = 0; i < count; ++i) {
-        sums[0] += std::fabs(pair[0][i]);
-        sums[1] += std::fabs(pair[1][i]);
+        sums[0] = addMagnitude(sums[0], pair[0][i]);
+        sums[1] = addMagnitude(sums[1], pair[1][i]);
     }
 }
 

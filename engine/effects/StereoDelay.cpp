@@ -1,16 +1,21 @@
 #include "engine/effects/StereoDelay.h"
 
 #include "engine/EngineTuning.h"
+#include "engine/lanes/Float4.h"
+#include "engine/lanes/ScalarLane.h"
 
 #include <algorithm>
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gorak {
+
+/// Both lines over count samples, as runLine computes each.
+using LinesKernel = void (*)(StereoDelay& delay, float* const inputs[2], float* const outputs[2], int32_t count);
+
+struct DelayKernels {
+    LinesKernel lines;
+};
 
 namespace {
 
@@ -38,33 +43,26 @@ void freeLines(StereoDelay& delay)
     delay.capacity = 0;
 }
 
-#if defined(__SSE2__)
-
-/// Four samples at a time while the four slots lie before the line's end: lanes are samples, each
-/// reading and writing its own slot, in the scalar order of operations. Returns the samples done.
-int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
-                      float wet)
+// A line's step on one sample, or on consecutive samples in lanes: the input, less the loop
+// offset (x), goes back into the slot with the feedback of what the slot held (delayed), and into
+// the output with it, at the mix's gains.
+template <typename F>
+inline F delayInput(F input)
 {
-    float* cursor = line.cursor;
-    const int64_t slots = line.end - cursor;
-    const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / 4);
-    const __m128 offset = _mm_set1_ps(kLoopInputOffset);
-    const __m128 feedback = _mm_set1_ps(line.feedback);
-    const __m128 dryGain = _mm_set1_ps(dryOffset);
-    const __m128 wetGain = _mm_set1_ps(wet);
-    for (int32_t i = 0; i < 4 * groups; i += 4) {
-        const __m128 x = _mm_sub_ps(_mm_loadu_ps(input + i), offset);
-        const __m128 d = _mm_loadu_ps(cursor);
-        _mm_storeu_ps(cursor, _mm_add_ps(x, _mm_mul_ps(d, feedback)));
-        const __m128 out = _mm_loadu_ps(output + i);
-        _mm_storeu_ps(output + i, _mm_add_ps(_mm_add_ps(out, _mm_mul_ps(x, dryGain)), _mm_mul_ps(d, wetGain)));
-        cursor += 4;
-    }
-    line.cursor = cursor == line.end ? line.buffer : cursor;
-    return 4 * groups;
+    return input - kLoopInputOffset;
 }
 
-#endif
+template <typename F>
+inline F delayFeed(F x, F delayed, float feedback)
+{
+    return x + delayed * feedback;
+}
+
+template <typename F>
+inline F delayMix(F output, F x, F delayed, float dryOffset, float wet)
+{
+    return output + x * dryOffset + delayed * wet;
+}
 
 void runLine(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
              float wet)
@@ -74,15 +72,68 @@ void runLine(DelayLine& line, const float* input, float* output, int32_t count, 
     float* cursor = line.cursor;
     const float feedback = line.feedback;
     for (int32_t i = 0; i < count; ++i) {
-        const float x = input[i] - kLoopInputOffset;
-        const float d = *cursor;
-        *cursor = x + d * feedback;
-        output[i] = output[i] + x * dryOffset + d * wet;
+        const float x = delayInput(input[i]);
+        const float delayed = *cursor;
+        *cursor = delayFeed(x, delayed, feedback);
+        output[i] = delayMix(output[i], x, delayed, dryOffset, wet);
         if (++cursor == end)
             cursor = start;
     }
     line.cursor = cursor;
 }
+
+/// Groups of F::kCount samples, lanes that are samples each reading and writing its own slot,
+/// while the slots lie before the line's end; returns the samples done.
+template <typename F>
+int32_t runLineGroups(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
+{
+    float* cursor = line.cursor;
+    const float feedback = line.feedback;
+    const int64_t slots = line.end - cursor;
+    const int32_t groups = static_cast<int32_t>(std::min<int64_t>(count, slots) / F::kCount);
+    for (int32_t i = 0; i < F::kCount * groups; i += F::kCount) {
+        const F x = delayInput(F::load(input + i));
+        const F delayed = F::load(cursor);
+        delayFeed(x, delayed, feedback).store(cursor);
+        delayMix(F::load(output + i), x, delayed, dryOffset, wet).store(output + i);
+        cursor += F::kCount;
+    }
+    line.cursor = cursor == line.end ? line.buffer : cursor;
+    return F::kCount * groups;
+}
+
+/// Up to the line's end in lanes, then on sample by sample from its start, and again.
+template <typename F>
+void runLineIn(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset, float wet)
+{
+    int32_t done = 0;
+    while (done < count) {
+        done += runLineGroups<F>(line, input + done, output + done, count - done, dryOffset, wet);
+        const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
+        runLine(line, input + done, output + done, tail, dryOffset, wet);
+        done += tail;
+    }
+}
+
+using LineRun = void (*)(DelayLine& line, const float* input, float* output, int32_t count, float dryOffset,
+                         float wet);
+
+/// The lines do not interact, so each runs over the whole slice in turn.
+template <LineRun kRunLine>
+void runLines(StereoDelay& delay, float* const inputs[2], float* const outputs[2], int32_t count)
+{
+    const float dryOffset = delay.dry - 1.0f;
+    const float wet = delay.wet;
+    for (int32_t c = 0; c < kLineCount; ++c) {
+        DelayLine& line = delay.lines[c];
+        if (line.buffer != nullptr && inputs[c] != nullptr && outputs[c] != nullptr)
+            kRunLine(line, inputs[c], outputs[c], count, dryOffset, wet);
+    }
+}
+
+#if defined(__SSE2__)
+constexpr DelayKernels kSse2DelayKernels = {runLines<runLineIn<Float4>>};
+#endif
 
 }  // namespace
 
@@ -94,7 +145,7 @@ StereoDelay* createStereoDelay(float sampleRate, int32_t maxMilliseconds)
     delay->wet = kDelayDefaultWet;
     delay->dry = kDelayDefaultDry;
     delay->maxMilliseconds = maxMilliseconds;
-    delay->kernels = detectedKernelLevel();
+    setKernelLevel(delay, detectedKernelLevel());
     if (setSampleRate(delay, sampleRate) == 0) {
         destroy(delay);
         return nullptr;
@@ -199,31 +250,20 @@ void setLength(StereoDelay* delay, int32_t channel, int32_t samples)
         line.cursor = line.buffer;
 }
 
+void setKernelLevel(StereoDelay* delay, KernelLevel level)
+{
+    if (delay != nullptr)
+        delay->kernels = kernelsOfLevel<DelayKernels>(level, GORAK_SSE2_TABLE(kSse2DelayKernels), nullptr);
+}
+
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count)
 {
     if (delay == nullptr || delay->capacity < 1 || inputs == nullptr || outputs == nullptr)
         return;
-    const float dryOffset = delay->dry - 1.0f;
-    const float wet = delay->wet;
-    // The lines do not interact, so each runs over the whole slice in turn.
-    for (int32_t c = 0; c < kLineCount; ++c) {
-        DelayLine& line = delay->lines[c];
-        if (line.buffer == nullptr || inputs[c] == nullptr || outputs[c] == nullptr)
-            continue;
-        int32_t done = 0;
-#if defined(__SSE2__)
-        // Up to the line's end in vectors, then on sample by sample from its start.
-        if (delay->kernels != KernelLevel::kScalar) {
-            while (done < count) {
-                done += runLineGroups(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
-                const int32_t tail = static_cast<int32_t>(std::min<int64_t>(count - done, line.end - line.cursor));
-                runLine(line, inputs[c] + done, outputs[c] + done, tail, dryOffset, wet);
-                done += tail;
-            }
-        }
-#endif
-        runLine(line, inputs[c] + done, outputs[c] + done, count - done, dryOffset, wet);
-    }
+    if (delay->kernels != nullptr)
+        delay->kernels->lines(*delay, inputs, outputs, count);
+    else
+        runLines<runLine>(*delay, inputs, outputs, count);
 }
 
 }  // namespace gorak

@@ -16,6 +16,8 @@ struct DelayLine {
     float* cursor;  // the slot read and written next
 };
 
+struct DelayKernels;
+
 struct StereoDelay {
     int32_t capacity;  // samples allocated per line
     int32_t maxMilliseconds;
@@ -23,7 +25,7 @@ struct StereoDelay {
     float wet;
     float dry;
     DelayLine lines[2];  // left, right
-    KernelLevel kernels;  // the inner loops process runs; every level gives the same numbers
+    const DelayKernels* kernels;  // the vector loops process runs; null: the per-sample loop alone
 };
 
 /// Null when memory is short.
@@ -42,6 +44,9 @@ void setFeedback(StereoDelay* delay, float feedback);
 int32_t limitDelayLength(const StereoDelay* delay, int32_t samples);
 /// Sets one line's length, limited into the line; an added part repeats the line from its start.
 void setLength(StereoDelay* delay, int32_t channel, int32_t samples);
+/// The inner loops process runs (detectedKernelLevel() from create on; a level above it is held
+/// to it); every level gives the same numbers.
+void setKernelLevel(StereoDelay* delay, KernelLevel level);
 void process(StereoDelay* delay, float* const inputs[2], float* const outputs[2], int32_t count);
 
 }  // namespace gorak

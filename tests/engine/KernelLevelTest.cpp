@@ -2,11 +2,11 @@
 // at every kernel level this processor offers (GORAK_KERNELS caps which ones that are).
 
 #include "engine/KernelLevel.h"
-#include "engine/OscillatorState.h"
-#include "engine/Sine.h"
-#include "engine/SineSeries.h"
 #include "engine/TruncationRounding.h"
-#include "engine/VoiceKernels.h"
+#include "engine/voice/DriveStage.h"
+#include "engine/voice/Oscillator.h"
+#include "engine/voice/Sine.h"
+#include "engine/voice/VoiceKernels.h"
 #include "engine/effects/EffectPtr.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ShelvingEq.h"
@@ -109,16 +109,14 @@ TEST(KernelLevel, AnEngineIsHeldToTheDetectedLevel)
     EXPECT_EQ(standalone.engine.getKernelLevel(), KernelLevel::kScalar);
 }
 
-/// What stepOscillator adds for both oscillators of a sample, from the phases after each
+/// What the per-sample loop's oscillator pair gives for a sample, from the phases after each
 /// half-step, as the scalar loop computes it.
 float scalarMix(const OscillatorState& a, const OscillatorState& b, float a1, float a2, float b1, float b2)
 {
-    const auto blend = [](const OscillatorState& oscillator, float phase) {
-        return oscillator.shapeIndex == 0 ? detail::blendedShape<0>(oscillator, phase)
-                                          : detail::blendedShape<1>(oscillator, phase);
-    };
-    const float stepA = (blend(a, a1) + blend(a, a2)) * 0.5f;
-    const float stepB = (blend(b, b1) + blend(b, b2)) * 0.5f;
+    const OscillatorBlend blendA(a);
+    const OscillatorBlend blendB(b);
+    const float stepA = (blendA(a1) + blendA(a2)) * 0.5f;
+    const float stepB = (blendB(b1) + blendB(b2)) * 0.5f;
     return stepA + stepB;
 }
 
@@ -383,8 +381,8 @@ void expectSameEffect(const char* name, Effect* (*create)(float), Setup setup, f
         ASSERT_NE(vector, nullptr);
         setup(*scalar);
         setup(*vector);
-        scalar->kernels = KernelLevel::kScalar;
-        vector->kernels = level;
+        setKernelLevel(scalar.get(), KernelLevel::kScalar);
+        setKernelLevel(vector.get(), level);
         std::mt19937 random(78);
         std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
         std::vector<float> outputs[2][2];
@@ -425,6 +423,26 @@ ShelvingEq* equaliserAt(float rate)
 StereoDelay* delayAt(float rate)
 {
     return createStereoDelay(rate, kDelayMaxMilliseconds);
+}
+
+/// Each effect's kernels when asked for a level: held to the detected one, none at the scalar one.
+template <typename Effect>
+void expectEffectHeldToTheDetectedLevel(const char* name, Effect* (*create)(float))
+{
+    EffectPtr<Effect> asked(create(44100.0f));
+    EffectPtr<Effect> detected(create(44100.0f));
+    setKernelLevel(asked.get(), KernelLevel::kAvx2);
+    setKernelLevel(detected.get(), detectedKernelLevel());
+    EXPECT_EQ(asked->kernels, detected->kernels) << name;
+    setKernelLevel(asked.get(), KernelLevel::kScalar);
+    EXPECT_EQ(asked->kernels, nullptr) << name;
+}
+
+TEST(KernelLevel, AnEffectIsHeldToTheDetectedLevel)
+{
+    expectEffectHeldToTheDetectedLevel("reverb", reverbAt);
+    expectEffectHeldToTheDetectedLevel("equaliser", equaliserAt);
+    expectEffectHeldToTheDetectedLevel("delay", delayAt);
 }
 
 TEST(KernelAgreement, TheEffectsGiveTheScalarBytesAcrossEveryWrap)
@@ -486,8 +504,8 @@ TEST(KernelAgreement, TheReverbKeepsItsPlaceInTheMemoriesFromCallToCall)
             setRoomSize(reverb, 0.9f);
             setDamping(reverb, 0.6f);
         }
-        scalar->kernels = KernelLevel::kScalar;
-        vector->kernels = level;
+        setKernelLevel(scalar.get(), KernelLevel::kScalar);
+        setKernelLevel(vector.get(), level);
         std::mt19937 random(91);
         std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
         const TruncationRounding truncation;
@@ -529,8 +547,8 @@ TEST(KernelAgreement, TheEqualiserTakesTheMeterSumsInTheScalarOrder)
     for (KernelLevel level : vectorLevels()) {
         EffectPtr<ShelvingEq> scalar(equaliserAt(48000.0f));
         EffectPtr<ShelvingEq> vector(equaliserAt(48000.0f));
-        scalar->kernels = KernelLevel::kScalar;
-        vector->kernels = level;
+        setKernelLevel(scalar.get(), KernelLevel::kScalar);
+        setKernelLevel(vector.get(), level);
         std::mt19937 random(90);
         std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
         float scalarSums[2] = {0.5f, 1e6f};  // large sums lose the small additions' low bits
@@ -560,8 +578,8 @@ TEST(KernelAgreement, AnEqualiserWithOneChannelMissingRunsTheOtherAlone)
     for (KernelLevel level : vectorLevels()) {
         EffectPtr<ShelvingEq> scalar(equaliserAt(44100.0f));
         EffectPtr<ShelvingEq> vector(equaliserAt(44100.0f));
-        scalar->kernels = KernelLevel::kScalar;
-        vector->kernels = level;
+        setKernelLevel(scalar.get(), KernelLevel::kScalar);
+        setKernelLevel(vector.get(), level);
         std::vector<float> a(100, 0.5f), b(100, 0.5f);
         a[0] = b[0] = 1.0f;
         float* scalarPair[2] = {a.data(), nullptr};

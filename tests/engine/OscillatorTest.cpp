@@ -1,4 +1,4 @@
-#include "engine/OscillatorState.h"
+#include "engine/voice/Oscillator.h"
 #include "engine/TruncationRounding.h"
 
 #include <gtest/gtest.h>
@@ -132,13 +132,13 @@ TEST(Oscillator, ShapeValues)
 
 TEST(Oscillator, PairStepAdvancesTwoHalfSteps)
 {
-    OscillatorState oscillator = refreshed(1, 0.5f, 0.5f, 0, 0);
-    const float increment = oscillatorIncrement(oscillator, 1.0f);
-    EXPECT_FLOAT_EQ(increment, 0.5f * 1.0000004f);
+    const OscillatorState oscillator = refreshed(1, 0.5f, 0.5f, 0, 0);
+    EXPECT_FLOAT_EQ(oscillatorIncrement(oscillator, 1.0f), 0.5f * 1.0000004f);
     const TruncationRounding truncation;
+    OscillatorStep step(oscillator, 1.0f);
     for (int i = 0; i < 1050; ++i)
-        stepOscillator(oscillator, increment, 0.01f);
-    EXPECT_NEAR(oscillator.phase, 0.5, 1e-3) << "1050 samples of 0.01 cycles: ten and a half cycles";
+        step.sample(0.01f);
+    EXPECT_NEAR(step.phase, 0.5, 1e-3) << "1050 samples of 0.01 cycles: ten and a half cycles";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/Sine.h"
+#include "engine/voice/Sine.h"
 #include "engine/TruncationRounding.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/SineSeries.h"
+#include "engine/voice/Sine.h"
 
 namespace gorak {
 

@@ -1,6 +1,8 @@
+#include "engine/voice/Oscillator.h"
+
 #include "engine/EngineTuning.h"
-#include "engine/OscillatorState.h"
 #include "engine/ParameterChoice.h"
+#include "engine/TableIndex.h"
 
 #include <cmath>
 

@@ -1,8 +1,9 @@
 #pragma once
-// The vector kernels of the voice sections' audio-rate passes (see SectionRenderer.cpp). Each
-// computes, lane by lane, exactly the operations of the per-sample loop in the same order, so
-// each lane's result is the scalar result bit for bit; the lanes are samples that do not depend
-// on one another. Counts are multiples of kVoiceKernelStep: the caller pads its arrays.
+// The vector kernels of the voice sections' passes (see engine/SectionPasses.cpp): the steps that
+// run in lanes, over arrays of a piece's samples. Each is written once over a lane type
+// (VoiceKernelsInLanes.h); a kernel level's file instantiates them for its lane type, and every
+// lane computes what the per-sample loop computes, bit for bit. Counts are multiples of
+// kVoiceKernelStep: the caller pads its arrays.
 //
 // Two hidden dependencies of the results: the block's control word (truncation rounding,
 // flush-to-zero and denormals-are-zero, set by TruncationRounding) is in force while they run,
@@ -32,14 +33,13 @@ struct OscillatorPhases {
     const float* secondB;
 };
 
-/// mix[j] = stepA(j) + stepB(j), each oscillator's step the mean of its two half-step values:
-/// (blend(first[j]) + blend(second[j])) * 0.5, as stepOscillator computes it.
+/// mix[j] = the oscillator pair's output for sample j: for each oscillator, the mean of its blend
+/// at the phases after the two half-steps, and the two oscillators summed.
 using OscillatorKernel = void (*)(const OscillatorShapeSettings& a, const OscillatorShapeSettings& b,
                                   const OscillatorPhases& phases, float* mix, int32_t count);
 
-/// signal[j] = clamp(signal[j] + drive x sine(pi x signal[j]), -limit, limit), for a drive above
-/// 0 that holds still over the run; inversePi is runtimeInversePi() taken under the block's
-/// rounding.
+/// signal[j] = the drive stage's shaper and clipper on signal[j], for a drive above 0 that holds
+/// still over the run; inversePi is runtimeInversePi() taken under the block's rounding.
 using DriveKernel = void (*)(float* signal, int32_t count, float drive, float limit, double inversePi);
 
 struct VoiceKernels {

@@ -1,0 +1,6 @@
+#include "SharedInline.h"
+
+float plantedAvx2Caller(float x)
+{
+    return plantedSharedHelper(x);
+}

@@ -1,0 +1,6 @@
+#include "SharedInline.h"
+
+float plantedBaselineCaller(float x)
+{
+    return plantedSharedHelper(x);
+}
